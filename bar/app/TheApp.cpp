@@ -1,0 +1,4 @@
+// The one application object of Skimbell.
+#include "bar/app/BarApp.h"
+
+CBarApp theApp;

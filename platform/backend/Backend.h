@@ -1,0 +1,127 @@
+// The seam between the platform and the host. The window manager of platform/user keeps every
+// window itself; the host only sees top-level surfaces (one host window each), their pixels and
+// their geometry, and hands back input in screen coordinates. Every operation has a harmless
+// default, so the base class is a working "no display" backend.
+//
+// Two implementations: backend/headless (tests, and the reference) and backend/x11 (users).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win16 {
+
+typedef uint32_t SurfaceId;  // 0 = none
+
+// What a top-level surface is, so that a host window manager can treat it as such.
+enum class SurfaceKind : uint8_t {
+    Normal,      // an ordinary top-level window (the bar: a popup without caption)
+    Dialog,      // a dialog box or message box
+    PopupMenu,   // a popup menu: override-redirect, above everything
+    Tooltip,
+};
+
+struct SurfaceDesc {
+    int x = 0, y = 0, width = 1, height = 1;  // screen pixels, unscaled
+    SurfaceKind kind = SurfaceKind::Normal;
+    bool topmost = false;
+    bool decorated = false;  // false: no host frame or title bar
+    std::string title;       // UTF-8
+    std::string className;   // the platform's window class name
+    SurfaceId transientFor = 0;
+};
+
+// A cursor image: 32-bit ARGB pixels (alpha 0 or 255), with its hot spot.
+struct CursorImage {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<uint32_t> argb;
+};
+
+enum class HostEventKind : uint8_t {
+    None,
+    PointerMove,    // x, y
+    ButtonDown,     // x, y, button (1 left, 2 middle, 3 right)
+    ButtonUp,       // x, y, button
+    KeyDown,        // vkey, ch (0 when the key gives no character), repeat
+    KeyUp,          // vkey
+    PointerLeave,   // the pointer left all of our surfaces
+    Activated,      // surface: the host made this surface the active window
+    Deactivated,    // the host activated a window of another program
+    CloseRequest,   // surface: the host asks the window to close (WM_CLOSE)
+    Moved,          // surface, x, y, width, height: the host moved or resized it
+    Exposed,        // surface: the host lost the pixels; present everything again
+    Drop,           // surface, x, y (screen), files (host paths)
+    Wake,           // a nudge from another thread or process (session messages)
+};
+
+struct HostEvent {
+    HostEventKind kind = HostEventKind::None;
+    SurfaceId surface = 0;  // the surface the event belongs to, where there is one
+    int x = 0, y = 0;       // screen pixels, unscaled
+    int width = 0, height = 0;
+    int button = 0;
+    uint16_t vkey = 0;
+    uint16_t ch = 0;        // character in code page 1252/ASCII for WM_CHAR, 0 for none
+    bool shift = false, control = false, alt = false;  // modifier state at the event
+    uint32_t time = 0;      // ms, the backend's clock
+    std::vector<std::string> files;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Connects to the host. False: no display; the caller says so and exits.
+    virtual bool Open() { return true; }
+    virtual const char* Name() const { return "null"; }
+
+    virtual void ScreenSize(int* width, int* height) { *width = 640; *height = 480; }
+
+    // Surfaces.
+    virtual SurfaceId CreateSurface(const SurfaceDesc&) { return ++lastId_; }
+    virtual void DestroySurface(SurfaceId) {}
+    virtual void ConfigureSurface(SurfaceId, int /*x*/, int /*y*/, int /*w*/, int /*h*/) {}
+    virtual void ShowSurface(SurfaceId, bool /*visible*/) {}
+    // Stacking: raise above the program's other surfaces; keep above all others (topmost).
+    virtual void RaiseSurface(SurfaceId) {}
+    virtual void SetTopmost(SurfaceId, bool) {}
+    virtual void SetTitle(SurfaceId, const std::string&) {}
+    // Ask the host to give the surface the keyboard focus and activation.
+    virtual void ActivateSurface(SurfaceId) {}
+    virtual void SetAcceptDrops(SurfaceId, bool) {}
+
+    // Pixels: `pixels` is the surface's whole image, 0x00RRGGBB, `stride` pixels a row; only the
+    // rectangles given (surface coordinates, half-open) changed.
+    struct Rect { int left, top, right, bottom; };
+    virtual void Present(SurfaceId, const uint32_t* /*pixels*/, int /*width*/, int /*height*/,
+                         int /*stride*/, const Rect* /*rects*/, int /*count*/) {}
+
+    // Pointer.
+    virtual void SetCursor(SurfaceId, const CursorImage*) {}
+    virtual void GrabPointer(SurfaceId) {}
+    virtual void UngrabPointer() {}
+    virtual void WarpPointer(int /*x*/, int /*y*/) {}
+
+    // Waits at most timeoutMs (-1: for ever) for a host event. False when none came.
+    virtual bool WaitEvent(HostEvent*, int /*timeoutMs*/) { return false; }
+    // Wakes a WaitEvent that blocks now (safe from a signal handler or another thread).
+    virtual void Wake() {}
+
+    // The clock, milliseconds from an arbitrary start.
+    virtual uint32_t NowMs();
+
+    // A file descriptor that becomes readable when host events wait (-1: none). Lets the
+    // platform wait on it together with its own descriptors.
+    virtual int EventFd() { return -1; }
+
+protected:
+    SurfaceId lastId_ = 0;
+};
+
+// The backend in use. The platform starts with the null backend; main() installs the X11 one
+// (or the headless one when WIN16_BACKEND=headless); tests install theirs.
+Backend& CurrentBackend();
+void SetBackend(Backend* backend);  // not owned; nullptr puts the null backend back
+
+}  // namespace win16

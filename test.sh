@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit, desktop (headless, in-process) and e2e (Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")"
+bash tools/deps.sh test
+bash tools/build.sh
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
