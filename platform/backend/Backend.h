@@ -115,6 +115,14 @@ public:
     // platform wait on it together with its own descriptors.
     virtual int EventFd() { return -1; }
 
+    // A child started by WinExec with a show command other than SW_SHOWNORMAL: where the host
+    // can, its first top-level window is iconified (SW_SHOWMINIMIZED, SW_MINIMIZE, ...) or
+    // maximized (SW_SHOWMAXIMIZED) when it appears.
+    virtual void ApplyShowToChild(int /*pid*/, int /*cmdShow*/) {}
+
+    // The name of the display, for the session and the single-instance test ("headless", ":0").
+    virtual std::string DisplayName() const { return "null"; }
+
 protected:
     SurfaceId lastId_ = 0;
 };
@@ -123,5 +131,9 @@ protected:
 // (or the headless one when WIN16_BACKEND=headless); tests install theirs.
 Backend& CurrentBackend();
 void SetBackend(Backend* backend);  // not owned; nullptr puts the null backend back
+
+// Factories of the two real backends (backend/x11 and backend/headless).
+Backend* CreateX11Backend();
+Backend* CreateHeadlessBackend();
 
 }  // namespace win16
