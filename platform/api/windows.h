@@ -1151,3 +1151,5 @@ HICON ExtractIcon(HINSTANCE hInstance, LPCSTR exeFile, UINT iconIndex);
 // The program's entry (a windowed or windowless program defines it; the platform calls it).
 // ---------------------------------------------------------------------------------------------
 INT16 PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT16 nCmdShow);
+
+#include "controls.h"
