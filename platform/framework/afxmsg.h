@@ -1,7 +1,21 @@
 // The ON_ macros of the message maps, one per handled message, with the MFC handler names.
 #pragma once
 
-#define AFX_ENTRY(msg, sig, type, fn) {msg, 0, 0, 0, sig, (AFX_PMSG)(static_cast<type>(&ThisClass::fn))},
+#include <bit>
+#include <type_traits>
+
+// A handler as the generic member pointer of the map: first converted to the same signature on
+// CCmdTarget (a valid conversion for a derived class), then stored as bits; the dispatch turns
+// it back into that signature by its AfxSig kind.
+template <class R, class C, class... A>
+inline AFX_PMSG AfxPmsgOf(R (C::*pfn)(A...))
+{
+    static_assert(std::is_base_of_v<CCmdTarget, C>);
+    R (CCmdTarget::*base)(A...) = static_cast<R (CCmdTarget::*)(A...)>(pfn);
+    return std::bit_cast<AFX_PMSG>(base);
+}
+
+#define AFX_ENTRY(msg, sig, type, fn) {msg, 0, 0, 0, sig, AfxPmsgOf(static_cast<type>(&ThisClass::fn))},
 
 #define ON_WM_CREATE() AFX_ENTRY(WM_CREATE, AfxSig_is, INT16 (ThisClass::*)(LPCREATESTRUCT), OnCreate)
 #define ON_WM_PAINT() AFX_ENTRY(WM_PAINT, AfxSig_vv, void (ThisClass::*)(), OnPaint)
@@ -35,8 +49,8 @@
 #define ON_WM_KILLFOCUS() AFX_ENTRY(WM_KILLFOCUS, AfxSig_vW, void (ThisClass::*)(CWnd*), OnKillFocus)
 
 // Commands (menu items, accelerators) and control notifications, by id.
-#define ON_COMMAND(id, fn) {WM_COMMAND, 0, (UINT)(id), (UINT)(id), AfxSig_cmd, (AFX_PMSG)(static_cast<void (ThisClass::*)()>(&ThisClass::fn))},
-#define ON_CONTROL(code, id, fn) {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_notify, (AFX_PMSG)(static_cast<void (ThisClass::*)()>(&ThisClass::fn))},
+#define ON_COMMAND(id, fn) {WM_COMMAND, 0, (UINT)(id), (UINT)(id), AfxSig_cmd, AfxPmsgOf(static_cast<void (ThisClass::*)()>(&ThisClass::fn))},
+#define ON_CONTROL(code, id, fn) {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_notify, AfxPmsgOf(static_cast<void (ThisClass::*)()>(&ThisClass::fn))},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
@@ -45,7 +59,7 @@
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
 
 // Any message, handled as LRESULT fn(WPARAM, LPARAM).
-#define ON_MESSAGE(msg, fn) {(UINT)(msg), 0, 0, 0, AfxSig_lwl, (AFX_PMSG)(static_cast<LRESULT (ThisClass::*)(WPARAM, LPARAM)>(&ThisClass::fn))},
+#define ON_MESSAGE(msg, fn) {(UINT)(msg), 0, 0, 0, AfxSig_lwl, AfxPmsgOf(static_cast<LRESULT (ThisClass::*)(WPARAM, LPARAM)>(&ThisClass::fn))},
 
 // Control notification codes
 #define BN_CLICKED 0
