@@ -31,8 +31,10 @@ uint16_t AllocHandle(HandleKind kind, void* object);
 void* HandleObject(uint16_t handle, HandleKind kind);
 HandleKind HandleKindOf(uint16_t handle);
 void FreeHandle(uint16_t handle);
-// Number of live handles of a kind (for leak checks in tests).
+// Number of live handles of a kind (for leak checks in tests); of kind Free, the handles left.
 int LiveHandles(HandleKind kind);
+// How many handles the table can hold at once.
+int HandleCapacity();
 
 template <class T>
 T* HandleAs(uint16_t handle, HandleKind kind) { return static_cast<T*>(HandleObject(handle, kind)); }
