@@ -1,0 +1,209 @@
+#include "SurfaceImage.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace win16::x11 {
+
+namespace {
+
+int ShiftOfMask(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+}  // namespace
+
+void SurfaceImage::Release()
+{
+    if (!image_)
+        return;
+    if (shared_) {
+        if (putPending_)
+            XSync(ctx_.display, False);
+        XShmDetach(ctx_.display, &shm_);
+        XDestroyImage(image_);
+        shmdt(shm_.shmaddr);
+    } else {
+        XDestroyImage(image_);  // frees the data malloc'ed for it too
+    }
+    image_ = nullptr;
+    shared_ = false;
+    putPending_ = false;
+    width_ = height_ = 0;
+}
+
+bool SurfaceImage::AllocateShared(int scaledWidth, int scaledHeight)
+{
+    XImage* image = XShmCreateImage(ctx_.display, ctx_.visual, ctx_.depth, ZPixmap, nullptr, &shm_,
+                                    scaledWidth, scaledHeight);
+    if (!image)
+        return false;
+    shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
+                        IPC_CREAT | 0600);
+    if (shm_.shmid < 0) {
+        XDestroyImage(image);
+        return false;
+    }
+    shm_.shmaddr = image->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+    shm_.readOnly = False;
+    if (shm_.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        return false;
+    }
+    // A server on another machine, or one that may not see our segments, refuses the attach
+    // with an error that only arrives after a round trip.
+    XSync(ctx_.display, False);
+    unsigned long errorsBefore = ErrorCount();
+    bool attached = XShmAttach(ctx_.display, &shm_);
+    XSync(ctx_.display, False);
+    shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+    if (!attached || ErrorCount() != errorsBefore) {
+        shmdt(shm_.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        return false;
+    }
+    image_ = image;
+    shared_ = true;
+    return true;
+}
+
+bool SurfaceImage::Allocate(int width, int height)
+{
+    Release();
+    int s = ctx_.scale;
+    if (ctx_.shm && AllocateShared(width * s, height * s)) {
+        width_ = width;
+        height_ = height;
+        return true;
+    }
+    ctx_.shm = false;  // one refusal is enough to know
+    XImage* image = XCreateImage(ctx_.display, ctx_.visual, ctx_.depth, ZPixmap, 0, nullptr,
+                                 width * s, height * s, 32, 0);
+    if (!image)
+        return false;
+    image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), image->height));
+    if (!image->data) {
+        XDestroyImage(image);
+        return false;
+    }
+    image_ = image;
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+uint32_t SurfaceImage::HostPixel(uint32_t rgb) const
+{
+    unsigned long rm = image_->red_mask, gm = image_->green_mask, bm = image_->blue_mask;
+    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    auto place = [](uint32_t v, unsigned long mask) -> uint32_t {
+        int shift = ShiftOfMask(mask);
+        unsigned long bits = mask >> shift;
+        int width = 0;
+        while (bits) {
+            bits >>= 1;
+            ++width;
+        }
+        uint32_t scaled = width >= 8 ? v << (width - 8) : v >> (8 - width);
+        return static_cast<uint32_t>((static_cast<unsigned long>(scaled) << shift) & mask);
+    };
+    return place(r, rm) | place(g, gm) | place(b, bm);
+}
+
+void SurfaceImage::CopyRect(const uint32_t* pixels, int stride, int left, int top, int right, int bottom)
+{
+    const int s = ctx_.scale;
+    const bool direct = image_->bits_per_pixel == 32 && image_->red_mask == 0xFF0000 &&
+                        image_->green_mask == 0xFF00 && image_->blue_mask == 0xFF &&
+                        image_->byte_order == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst);
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* src = pixels + static_cast<size_t>(y) * stride;
+        if (image_->bits_per_pixel == 32) {
+            auto* dst = reinterpret_cast<uint32_t*>(image_->data + static_cast<size_t>(y * s) * image_->bytes_per_line) + left * s;
+            for (int x = left; x < right; ++x) {
+                uint32_t p = direct ? (src[x] & 0xFFFFFF) : HostPixel(src[x]);
+                for (int k = 0; k < s; ++k)
+                    *dst++ = p;
+            }
+        } else {
+            for (int x = left; x < right; ++x)
+                for (int k = 0; k < s; ++k)
+                    XPutPixel(image_, x * s + k, y * s, HostPixel(src[x]));
+        }
+        const char* firstRow = image_->data + static_cast<size_t>(y * s) * image_->bytes_per_line +
+                               static_cast<size_t>(left * s) * image_->bits_per_pixel / 8;
+        size_t rowBytes = static_cast<size_t>((right - left) * s) * image_->bits_per_pixel / 8;
+        for (int k = 1; k < s; ++k)
+            std::memcpy(const_cast<char*>(firstRow) + static_cast<size_t>(k) * image_->bytes_per_line, firstRow, rowBytes);
+    }
+}
+
+void SurfaceImage::Put(Window window, GC gc, int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (shared_) {
+        XShmPutImage(ctx_.display, window, gc, image_, x, y, x, y, width, height, False);
+        putPending_ = true;
+    } else {
+        XPutImage(ctx_.display, window, gc, image_, x, y, x, y, width, height);
+    }
+}
+
+void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int width, int height,
+                          int stride, const Backend::Rect* rects, int count)
+{
+    if (width <= 0 || height <= 0 || !pixels)
+        return;
+    bool whole = false;
+    if (!image_ || width != width_ || height != height_) {
+        if (!Allocate(width, height))
+            return;
+        whole = true;
+    }
+    if (putPending_) {
+        // The server reads shared pixels when it gets to the request; do not change them under it.
+        XSync(ctx_.display, False);
+        putPending_ = false;
+    }
+    const int s = ctx_.scale;
+    if (whole) {
+        CopyRect(pixels, stride, 0, 0, width, height);
+        Put(window, gc, 0, 0, width * s, height * s);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            int l = std::max(0, rects[i].left), t = std::max(0, rects[i].top);
+            int r = std::min(width, rects[i].right), b = std::min(height, rects[i].bottom);
+            if (l >= r || t >= b)
+                continue;
+            CopyRect(pixels, stride, l, t, r, b);
+            Put(window, gc, l * s, t * s, (r - l) * s, (b - t) * s);
+        }
+    }
+    XFlush(ctx_.display);
+}
+
+bool SurfaceImage::Repaint(Window window, GC gc, int x, int y, int width, int height)
+{
+    if (!image_)
+        return false;
+    int l = std::max(0, x), t = std::max(0, y);
+    int r = std::min(image_->width, x + width), b = std::min(image_->height, y + height);
+    Put(window, gc, l, t, r - l, b - t);
+    return true;
+}
+
+}  // namespace win16::x11

@@ -1,0 +1,562 @@
+#include "X11Backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "ScaleFactor.h"
+#include "platform/common/Program.h"
+
+namespace win16 {
+
+Backend* CreateX11Backend()
+{
+    return new x11::X11Backend();
+}
+
+}  // namespace win16
+
+namespace win16::x11 {
+
+namespace {
+
+constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                                PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                                KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                                StructureNotifyMask | PropertyChangeMask;
+constexpr unsigned kGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                 EnterWindowMask | LeaveWindowMask;
+constexpr size_t kMaxRequested = 16;
+
+// The Motif hints that window managers read for decorations: flags, functions, decorations,
+// input mode, status.
+constexpr long kMwmHintsDecorations = 1L << 1;
+
+// WM_NAME is Latin-1; characters beyond it become '?'.
+std::string Latin1OfUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            out += cp < 0x100 ? static_cast<char>(cp) : '?';
+            i += 2;
+        } else {
+            out += '?';
+            ++i;
+            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+X11Backend::X11Backend() : cursors_(ctx_), dnd_(ctx_), children_(ctx_) {}
+
+X11Backend::~X11Backend()
+{
+    if (ctx_.display) {
+        for (auto& [id, s] : surfaces_) {
+            s.image.reset();
+            XDestroyWindow(ctx_.display, s.window);
+        }
+        surfaces_.clear();
+        if (gc_)
+            XFreeGC(ctx_.display, gc_);
+        XCloseDisplay(ctx_.display);
+        ctx_.display = nullptr;
+    }
+    for (int fd : {wakeRead_, wakeWrite_, epollFd_})
+        if (fd >= 0)
+            close(fd);
+}
+
+bool X11Backend::Open()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    InstallErrorHandlers();
+    ctx_.display = d;
+    ctx_.screen = DefaultScreen(d);
+    ctx_.root = RootWindow(d, ctx_.screen);
+
+    XVisualInfo info{};
+    if (XMatchVisualInfo(d, ctx_.screen, 24, TrueColor, &info)) {
+        ctx_.visual = info.visual;
+        ctx_.depth = 24;
+    } else if (DefaultVisual(d, ctx_.screen)->c_class == TrueColor) {
+        ctx_.visual = DefaultVisual(d, ctx_.screen);
+        ctx_.depth = DefaultDepth(d, ctx_.screen);
+    } else {
+        XCloseDisplay(d);
+        ctx_.display = nullptr;
+        return false;
+    }
+    ctx_.colormap = ctx_.visual == DefaultVisual(d, ctx_.screen)
+                        ? DefaultColormap(d, ctx_.screen)
+                        : XCreateColormap(d, ctx_.root, ctx_.visual, AllocNone);
+    InternAtoms(d, &ctx_.atoms);
+    ctx_.scale = ReadScaleFactor();
+    ctx_.shm = XShmQueryExtension(d);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        ctx_.hostName = host;
+
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(d, True, &detectable);
+
+    Pixmap pixmap = XCreatePixmap(d, ctx_.root, 1, 1, static_cast<unsigned>(ctx_.depth));
+    gc_ = XCreateGC(d, pixmap, 0, nullptr);
+    XFreePixmap(d, pixmap);
+
+    XSelectInput(d, ctx_.root, PropertyChangeMask);
+    ReadWindowManager();
+
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
+    fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
+    // One descriptor for the platform to wait on that wakes for X events and for Wake().
+    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+    for (int fd : {ConnectionNumber(d), wakeRead_}) {
+        if (fd < 0 || epollFd_ < 0)
+            continue;
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.fd = fd;
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
+    }
+    displayName_ = DisplayString(d);
+    moduleName_ = Program().moduleName;
+    XFlush(d);
+    return true;
+}
+
+void X11Backend::ReadWindowManager()
+{
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(ctx_.display, ctx_.root, &attrs);
+    managed_ = (attrs.all_event_masks & SubstructureRedirectMask) != 0;
+    std::vector<long> supported;
+    GetLongProperty(ctx_.display, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, &supported);
+    auto has = [&supported](Atom a) {
+        return std::find(supported.begin(), supported.end(), static_cast<long>(a)) != supported.end();
+    };
+    netActiveWindow_ = managed_ && has(ctx_.atoms._NET_ACTIVE_WINDOW);
+    netWmState_ = managed_ && has(ctx_.atoms._NET_WM_STATE);
+}
+
+std::string X11Backend::DisplayName() const
+{
+    return displayName_.empty() ? std::string("null") : displayName_;
+}
+
+void X11Backend::ScreenSize(int* width, int* height)
+{
+    if (!ctx_.display) {
+        Backend::ScreenSize(width, height);
+        return;
+    }
+    *width = DisplayWidth(ctx_.display, ctx_.screen) / ctx_.scale;
+    *height = DisplayHeight(ctx_.display, ctx_.screen) / ctx_.scale;
+}
+
+X11Backend::Surface* X11Backend::Find(SurfaceId id)
+{
+    auto it = surfaces_.find(id);
+    return it == surfaces_.end() ? nullptr : &it->second;
+}
+
+X11Backend::Surface* X11Backend::FindWindow(Window w)
+{
+    auto it = byWindow_.find(w);
+    return it == byWindow_.end() ? nullptr : Find(it->second);
+}
+
+X11Backend::Geometry X11Backend::HostGeometry(const Surface& s) const
+{
+    int k = ctx_.scale;
+    return {s.desc.x * k, s.desc.y * k, std::max(1, s.desc.width) * k, std::max(1, s.desc.height) * k};
+}
+
+int X11Backend::Unscale(int v) const
+{
+    int k = ctx_.scale;
+    return v >= 0 ? v / k : -((-v + k - 1) / k);
+}
+
+void X11Backend::SetNormalHints(const Surface& s)
+{
+    Geometry g = HostGeometry(s);
+    XSizeHints* hints = XAllocSizeHints();
+    // Program-given position and size, and user-given too, so that window managers that place
+    // new windows themselves leave these where the program put them.
+    hints->flags = PPosition | USPosition | PSize | USSize | PWinGravity;
+    hints->x = g.x;
+    hints->y = g.y;
+    hints->width = g.w;
+    hints->height = g.h;
+    hints->win_gravity = NorthWestGravity;
+    XSetWMNormalHints(ctx_.display, s.window, hints);
+    XFree(hints);
+}
+
+void X11Backend::SetWindowType(const Surface& s)
+{
+    const Atoms& a = ctx_.atoms;
+    Atom type = a._NET_WM_WINDOW_TYPE_NORMAL;
+    switch (s.desc.kind) {
+    case SurfaceKind::Normal: type = a._NET_WM_WINDOW_TYPE_NORMAL; break;
+    case SurfaceKind::Dialog: type = a._NET_WM_WINDOW_TYPE_DIALOG; break;
+    case SurfaceKind::PopupMenu: type = a._NET_WM_WINDOW_TYPE_POPUP_MENU; break;
+    case SurfaceKind::Tooltip: type = a._NET_WM_WINDOW_TYPE_TOOLTIP; break;
+    }
+    SetLongProperty(ctx_.display, s.window, a._NET_WM_WINDOW_TYPE, XA_ATOM, {static_cast<long>(type)});
+}
+
+void X11Backend::SetStateProperty(const Surface& s)
+{
+    if (s.desc.topmost)
+        SetLongProperty(ctx_.display, s.window, ctx_.atoms._NET_WM_STATE, XA_ATOM,
+                        {static_cast<long>(ctx_.atoms._NET_WM_STATE_ABOVE)});
+    else
+        XDeleteProperty(ctx_.display, s.window, ctx_.atoms._NET_WM_STATE);
+}
+
+void X11Backend::SendNetWmState(const Surface& s, bool add, Atom state)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = s.window;
+    ev.xclient.message_type = ctx_.atoms._NET_WM_STATE;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = add ? 1 : 0;
+    ev.xclient.data.l[1] = static_cast<long>(state);
+    ev.xclient.data.l[3] = 1;
+    XSendEvent(ctx_.display, ctx_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
+SurfaceId X11Backend::CreateSurface(const SurfaceDesc& desc)
+{
+    if (!ctx_.display)
+        return 0;
+    Display* d = ctx_.display;
+    Surface s;
+    s.id = ++lastId_;
+    s.desc = desc;
+    s.desc.width = std::max(1, desc.width);
+    s.desc.height = std::max(1, desc.height);
+    s.overrideRedirect = desc.kind == SurfaceKind::PopupMenu || desc.kind == SurfaceKind::Tooltip;
+    s.parent = ctx_.root;
+    Geometry g = HostGeometry(s);
+
+    XSetWindowAttributes attrs{};
+    attrs.colormap = ctx_.colormap;
+    attrs.border_pixel = 0;
+    attrs.background_pixmap = None;  // the first Present paints; nothing flashes before it
+    attrs.override_redirect = s.overrideRedirect ? True : False;
+    attrs.save_under = s.overrideRedirect ? True : False;
+    attrs.event_mask = kSurfaceEvents;
+    attrs.bit_gravity = NorthWestGravity;
+    s.window = XCreateWindow(d, ctx_.root, g.x, g.y, static_cast<unsigned>(g.w),
+                             static_cast<unsigned>(g.h), 0, ctx_.depth, InputOutput, ctx_.visual,
+                             CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect |
+                                 CWSaveUnder | CWEventMask | CWBitGravity,
+                             &attrs);
+    if (!s.window)
+        return 0;
+
+    const Atoms& a = ctx_.atoms;
+    std::string module = moduleName_.empty() ? std::string("WIN16") : moduleName_;
+    XClassHint classHint{const_cast<char*>(module.c_str()), const_cast<char*>(module.c_str())};
+    XSetClassHint(d, s.window, &classHint);
+    SetLongProperty(d, s.window, a._NET_WM_PID, XA_CARDINAL, {static_cast<long>(getpid())});
+    if (!ctx_.hostName.empty())
+        XChangeProperty(d, s.window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(ctx_.hostName.data()),
+                        static_cast<int>(ctx_.hostName.size()));
+    SetWindowType(s);
+    if (!s.overrideRedirect) {
+        Atom protocols[] = {a.WM_DELETE_WINDOW, a.WM_TAKE_FOCUS};
+        XSetWMProtocols(d, s.window, protocols, 2);
+        XWMHints* wm = XAllocWMHints();
+        wm->flags = InputHint | StateHint;
+        wm->input = True;
+        wm->initial_state = NormalState;
+        XSetWMHints(d, s.window, wm);
+        XFree(wm);
+        if (!desc.decorated)
+            SetLongProperty(d, s.window, a._MOTIF_WM_HINTS, a._MOTIF_WM_HINTS,
+                            {kMwmHintsDecorations, 0, 0, 0, 0});
+        if (desc.transientFor)
+            if (Surface* owner = Find(desc.transientFor))
+                XSetTransientForHint(d, s.window, owner->window);
+        SetNormalHints(s);
+        SetStateProperty(s);
+    }
+    Window window = s.window;
+    SurfaceId id = s.id;
+    surfaces_.emplace(id, std::move(s));
+    byWindow_[window] = id;
+    SetTitle(id, desc.title);
+    return id;
+}
+
+void X11Backend::DestroySurface(SurfaceId id)
+{
+    Surface* s = Find(id);
+    if (!s)
+        return;
+    if (grabbed_ == id)
+        UngrabPointer();
+    if (active_ == id)
+        active_ = 0;
+    s->image.reset();
+    XDestroyWindow(ctx_.display, s->window);
+    XFlush(ctx_.display);
+    byWindow_.erase(s->window);
+    surfaces_.erase(id);
+}
+
+void X11Backend::ConfigureSurface(SurfaceId id, int x, int y, int w, int h)
+{
+    Surface* s = Find(id);
+    if (!s)
+        return;
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (s->desc.x == x && s->desc.y == y && s->desc.width == w && s->desc.height == h)
+        return;
+    s->desc.x = x;
+    s->desc.y = y;
+    s->desc.width = w;
+    s->desc.height = h;
+    Geometry g = HostGeometry(*s);
+    if (!s->overrideRedirect && !s->visible)
+        SetNormalHints(*s);
+    XMoveResizeWindow(ctx_.display, s->window, g.x, g.y, static_cast<unsigned>(g.w), static_cast<unsigned>(g.h));
+    s->requested.push_back(g);
+    if (s->requested.size() > kMaxRequested)
+        s->requested.pop_front();
+    XFlush(ctx_.display);
+}
+
+void X11Backend::ShowSurface(SurfaceId id, bool visible)
+{
+    Surface* s = Find(id);
+    if (!s || s->visible == visible)
+        return;
+    s->visible = visible;
+    if (visible) {
+        if (!s->overrideRedirect) {
+            SetNormalHints(*s);
+            SetStateProperty(*s);
+            s->placeAfterMap = managed_;
+        }
+        XMapRaised(ctx_.display, s->window);
+    } else if (s->overrideRedirect) {
+        XUnmapWindow(ctx_.display, s->window);
+    } else {
+        XWithdrawWindow(ctx_.display, s->window, ctx_.screen);
+    }
+    XFlush(ctx_.display);
+}
+
+void X11Backend::RaiseSurface(SurfaceId id)
+{
+    if (Surface* s = Find(id)) {
+        XRaiseWindow(ctx_.display, s->window);
+        XFlush(ctx_.display);
+    }
+}
+
+void X11Backend::SetTopmost(SurfaceId id, bool topmost)
+{
+    Surface* s = Find(id);
+    if (!s || s->desc.topmost == topmost)
+        return;
+    s->desc.topmost = topmost;
+    if (s->overrideRedirect) {
+        if (topmost)
+            XRaiseWindow(ctx_.display, s->window);
+    } else if (s->visible && netWmState_) {
+        SendNetWmState(*s, topmost, ctx_.atoms._NET_WM_STATE_ABOVE);
+    } else {
+        // Before the map the window manager reads the property itself; without a window
+        // manager nobody keeps it, but it still says what the program asked.
+        SetStateProperty(*s);
+        if (topmost && s->visible)
+            XRaiseWindow(ctx_.display, s->window);
+    }
+    XFlush(ctx_.display);
+}
+
+void X11Backend::SetTitle(SurfaceId id, const std::string& title)
+{
+    Surface* s = Find(id);
+    if (!s)
+        return;
+    s->desc.title = title;
+    std::string latin1 = Latin1OfUtf8(title);
+    XChangeProperty(ctx_.display, s->window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+    SetUtf8Property(ctx_.display, s->window, ctx_.atoms._NET_WM_NAME, ctx_.atoms.UTF8_STRING, title);
+    XFlush(ctx_.display);
+}
+
+void X11Backend::ActivateSurface(SurfaceId id)
+{
+    Surface* s = Find(id);
+    if (!s || s->overrideRedirect)
+        return;
+    if (netActiveWindow_ && s->visible) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = s->window;
+        ev.xclient.message_type = ctx_.atoms._NET_ACTIVE_WINDOW;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 1;  // an application asks, in answer to the user
+        ev.xclient.data.l[1] = static_cast<long>(lastXTime_);
+        Surface* current = Find(active_);
+        ev.xclient.data.l[2] = current ? static_cast<long>(current->window) : 0;
+        XSendEvent(ctx_.display, ctx_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    } else if (s->visible) {
+        XSetInputFocus(ctx_.display, s->window, RevertToParent, CurrentTime);
+    }
+    XFlush(ctx_.display);
+}
+
+void X11Backend::SetAcceptDrops(SurfaceId id, bool accept)
+{
+    Surface* s = Find(id);
+    if (!s || s->acceptDrops == accept)
+        return;
+    s->acceptDrops = accept;
+    dnd_.SetAware(s->window, accept);
+    XFlush(ctx_.display);
+}
+
+void X11Backend::Present(SurfaceId id, const uint32_t* pixels, int width, int height, int stride,
+                         const Rect* rects, int count)
+{
+    Surface* s = Find(id);
+    if (!s)
+        return;
+    if (!s->image)
+        s->image = std::make_unique<SurfaceImage>(ctx_);
+    s->image->Update(s->window, gc_, pixels, width, height, stride, rects, count);
+}
+
+void X11Backend::SetCursor(SurfaceId id, const CursorImage* image)
+{
+    Surface* s = Find(id);
+    if (!s)
+        return;
+    Cursor cursor = cursors_.Get(image);
+    if (cursor == s->cursor)
+        return;
+    s->cursor = cursor;
+    if (cursor == None)
+        XUndefineCursor(ctx_.display, s->window);
+    else
+        XDefineCursor(ctx_.display, s->window, cursor);
+    // While grabbed the pointer shows the grab's cursor, wherever it is.
+    if (grabbed_ == id)
+        XChangeActivePointerGrab(ctx_.display, kGrabEvents, cursor, CurrentTime);
+    XFlush(ctx_.display);
+}
+
+void X11Backend::GrabPointer(SurfaceId id)
+{
+    Surface* s = Find(id);
+    if (!s)
+        return;
+    int result = XGrabPointer(ctx_.display, s->window, False, kGrabEvents, GrabModeAsync,
+                              GrabModeAsync, None, s->cursor, CurrentTime);
+    // Without the grab the implicit one of a held button still brings the events.
+    grabbed_ = result == GrabSuccess ? id : 0;
+}
+
+void X11Backend::UngrabPointer()
+{
+    if (!ctx_.display)
+        return;
+    XUngrabPointer(ctx_.display, CurrentTime);
+    XFlush(ctx_.display);
+    grabbed_ = 0;
+}
+
+void X11Backend::WarpPointer(int x, int y)
+{
+    if (!ctx_.display)
+        return;
+    XWarpPointer(ctx_.display, None, ctx_.root, 0, 0, 0, 0, x * ctx_.scale, y * ctx_.scale);
+    XFlush(ctx_.display);
+}
+
+void X11Backend::ApplyShowToChild(int pid, int cmdShow)
+{
+    if (ctx_.display)
+        children_.Watch(pid, cmdShow, NowMs());
+}
+
+void X11Backend::Wake()
+{
+    if (wakeWrite_ >= 0) {
+        char c = 1;
+        [[maybe_unused]] ssize_t n = write(wakeWrite_, &c, 1);
+    }
+}
+
+bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
+{
+    if (!ctx_.display)
+        return false;
+    const uint32_t start = NowMs();
+    for (;;) {
+        while (XPending(ctx_.display) > 0) {
+            XEvent xev;
+            XNextEvent(ctx_.display, &xev);
+            if (Translate(xev, ev))
+                return true;
+        }
+        bool woken = false;
+        char buf[64];
+        while (wakeRead_ >= 0 && read(wakeRead_, buf, sizeof buf) > 0)
+            woken = true;
+        if (woken) {
+            Fill(ev, HostEventKind::Wake, 0);
+            return true;
+        }
+        bool watching = children_.Active() && children_.Expire(NowMs());
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            uint32_t spent = NowMs() - start;
+            if (spent >= static_cast<uint32_t>(timeoutMs))
+                return false;
+            wait = timeoutMs - static_cast<int>(spent);
+        }
+        if (watching)
+            wait = wait < 0 ? 1000 : std::min(wait, 1000);
+        pollfd fds[2] = {{ConnectionNumber(ctx_.display), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        poll(fds, wakeRead_ >= 0 ? 2 : 1, wait);
+    }
+}
+
+}  // namespace win16::x11

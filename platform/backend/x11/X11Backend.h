@@ -1,0 +1,117 @@
+// The backend for users: every surface of the platform is one X window of a 24-bit TrueColor
+// visual. Pixels go up through shared memory where the server allows it; input comes back in
+// unscaled screen coordinates; the host window manager's activation, moves and closes become
+// host events; drops arrive through XDND.
+//
+// X11Backend.cpp holds the connection, the surfaces and the wait; X11Events.cpp turns X events
+// into host events.
+#pragma once
+
+#include "ChildShowWatcher.h"
+#include "CursorCache.h"
+#include "SurfaceImage.h"
+#include "X11Context.h"
+#include "XdndTarget.h"
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+namespace win16::x11 {
+
+class X11Backend : public Backend {
+public:
+    X11Backend();
+    ~X11Backend() override;
+
+    bool Open() override;
+    const char* Name() const override { return "x11"; }
+    void ScreenSize(int* width, int* height) override;
+
+    SurfaceId CreateSurface(const SurfaceDesc& desc) override;
+    void DestroySurface(SurfaceId id) override;
+    void ConfigureSurface(SurfaceId id, int x, int y, int w, int h) override;
+    void ShowSurface(SurfaceId id, bool visible) override;
+    void RaiseSurface(SurfaceId id) override;
+    void SetTopmost(SurfaceId id, bool topmost) override;
+    void SetTitle(SurfaceId id, const std::string& title) override;
+    void ActivateSurface(SurfaceId id) override;
+    void SetAcceptDrops(SurfaceId id, bool accept) override;
+
+    void Present(SurfaceId id, const uint32_t* pixels, int width, int height, int stride,
+                 const Rect* rects, int count) override;
+
+    void SetCursor(SurfaceId id, const CursorImage* image) override;
+    void GrabPointer(SurfaceId id) override;
+    void UngrabPointer() override;
+    void WarpPointer(int x, int y) override;
+
+    bool WaitEvent(HostEvent* ev, int timeoutMs) override;
+    void Wake() override;
+    int EventFd() override { return epollFd_; }
+
+    void ApplyShowToChild(int pid, int cmdShow) override;
+    std::string DisplayName() const override;
+
+private:
+    struct Geometry {
+        int x, y, w, h;  // host pixels
+        bool operator==(const Geometry&) const = default;
+    };
+    struct Surface {
+        SurfaceId id = 0;
+        Window window = 0;
+        SurfaceDesc desc;           // x, y, width, height: where the platform has it (unscaled)
+        bool visible = false;
+        bool overrideRedirect = false;
+        bool acceptDrops = false;
+        bool placeAfterMap = false;  // check once that the window manager put it where asked
+        Window parent = 0;          // the root, or the window manager's frame
+        Cursor cursor = 0;
+        std::deque<Geometry> requested;  // configures sent and not yet seen come back
+        std::unique_ptr<SurfaceImage> image;
+    };
+
+    Surface* Find(SurfaceId id);
+    Surface* FindWindow(Window w);
+    Geometry HostGeometry(const Surface& s) const;
+    void SetNormalHints(const Surface& s);
+    void SetWindowType(const Surface& s);
+    void SetStateProperty(const Surface& s);
+    void SendNetWmState(const Surface& s, bool add, Atom state);
+    void ReadWindowManager();
+    Time LastTime() const { return lastXTime_; }
+
+    // X11Events.cpp
+    bool Translate(XEvent& xev, HostEvent* ev);
+    bool TranslatePointer(XEvent& xev, HostEvent* ev);
+    bool TranslateKey(XEvent& xev, HostEvent* ev);
+    bool TranslateConfigure(const XConfigureEvent& xev, HostEvent* ev);
+    bool TranslateClientMessage(const XClientMessageEvent& xev, HostEvent* ev);
+    bool TranslateFocus(XEvent& xev, HostEvent* ev);
+    bool TranslateActiveWindow(HostEvent* ev);
+    bool SetActive(SurfaceId id, HostEvent* ev);
+    bool PointerEntersOursNext();
+    void Fill(HostEvent* ev, HostEventKind kind, SurfaceId surface);
+    int Unscale(int v) const;
+
+    X11Context ctx_;
+    std::unordered_map<SurfaceId, Surface> surfaces_;
+    std::unordered_map<Window, SurfaceId> byWindow_;
+    GC gc_ = 0;
+    CursorCache cursors_;
+    XdndTarget dnd_;
+    ChildShowWatcher children_;
+    int wakeRead_ = -1, wakeWrite_ = -1, epollFd_ = -1;
+    Time lastXTime_ = CurrentTime;
+    SurfaceId active_ = 0;
+    SurfaceId grabbed_ = 0;
+    bool managed_ = false;         // a window manager runs
+    bool netActiveWindow_ = false;  // and it keeps _NET_ACTIVE_WINDOW
+    bool netWmState_ = false;
+    bool pointerInside_ = false;
+    std::string displayName_;
+    std::string moduleName_;
+};
+
+}  // namespace win16::x11

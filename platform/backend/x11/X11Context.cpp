@@ -1,0 +1,88 @@
+#include "X11Context.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace win16::x11 {
+
+namespace {
+
+unsigned long g_errors = 0;
+
+int CountError(Display*, XErrorEvent*)
+{
+    ++g_errors;
+    return 0;
+}
+
+int LostConnection(Display*)
+{
+    std::fprintf(stderr, "win16: the connection to the X display was lost\n");
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void InternAtoms(Display* display, Atoms* atoms)
+{
+    std::vector<char*> names;
+    std::vector<Atom*> slots;
+#define WIN16_X11_ATOM_NAME(name)                    \
+    names.push_back(const_cast<char*>(#name));       \
+    slots.push_back(&atoms->name);
+    WIN16_X11_ATOMS(WIN16_X11_ATOM_NAME)
+#undef WIN16_X11_ATOM_NAME
+    names.push_back(const_cast<char*>("text/uri-list"));
+    slots.push_back(&atoms->textUriList);
+    std::vector<Atom> values(names.size());
+    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
+    for (size_t i = 0; i < slots.size(); ++i)
+        *slots[i] = values[i];
+}
+
+void SetLongProperty(Display* d, Window w, Atom property, Atom type, const std::vector<long>& values)
+{
+    XChangeProperty(d, w, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
+}
+
+bool GetLongProperty(Display* d, Window w, Atom property, Atom type, std::vector<long>* values)
+{
+    values->clear();
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, property, 0, 4096, False, type, &actualType, &actualFormat,
+                           &count, &after, &data) != Success)
+        return false;
+    bool ok = actualType == type && actualFormat == 32 && data;
+    if (ok) {
+        // Xlib hands 32-bit items back as longs.
+        const long* items = reinterpret_cast<const long*>(data);
+        values->assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return ok;
+}
+
+void SetUtf8Property(Display* d, Window w, Atom property, Atom utf8, const std::string& text)
+{
+    XChangeProperty(d, w, property, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+void InstallErrorHandlers()
+{
+    XSetErrorHandler(CountError);
+    XSetIOErrorHandler(LostConnection);
+}
+
+unsigned long ErrorCount()
+{
+    return g_errors;
+}
+
+}  // namespace win16::x11

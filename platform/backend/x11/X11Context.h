@@ -1,0 +1,59 @@
+// What every part of the X11 backend shares: the connection, its atoms, the visual, and a few
+// property helpers. Include this instead of the Xlib headers: Backend.h must come first, since
+// Xlib defines None as a macro.
+#pragma once
+
+#include "platform/backend/Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+#include <vector>
+
+namespace win16::x11 {
+
+#define WIN16_X11_ATOMS(X)                                                                     \
+    X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_TAKE_FOCUS) X(WM_STATE) X(WM_CHANGE_STATE)        \
+    X(_MOTIF_WM_HINTS) X(UTF8_STRING) X(_NET_WM_NAME) X(_NET_WM_PID) X(_NET_WM_WINDOW_TYPE)     \
+    X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG)                                \
+    X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_TOOLTIP) X(_NET_WM_STATE)          \
+    X(_NET_WM_STATE_ABOVE) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)     \
+    X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTED) X(_NET_SUPPORTING_WM_CHECK) X(XdndAware)            \
+    X(XdndEnter) X(XdndPosition) X(XdndStatus) X(XdndLeave) X(XdndDrop) X(XdndFinished)         \
+    X(XdndSelection) X(XdndTypeList) X(XdndActionCopy) X(INCR) X(WIN16_DROP)
+
+struct Atoms {
+#define WIN16_X11_ATOM_MEMBER(name) Atom name = 0;
+    WIN16_X11_ATOMS(WIN16_X11_ATOM_MEMBER)
+#undef WIN16_X11_ATOM_MEMBER
+    Atom textUriList = 0;  // "text/uri-list" is no identifier
+};
+
+struct X11Context {
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 24;
+    Colormap colormap = 0;
+    Atoms atoms;
+    int scale = 1;
+    bool shm = false;  // the server takes our shared-memory images
+    std::string hostName;
+};
+
+void InternAtoms(Display* display, Atoms* atoms);
+
+// Window properties, 32-bit items (CARDINAL, ATOM, WINDOW).
+void SetLongProperty(Display* d, Window w, Atom property, Atom type, const std::vector<long>& values);
+bool GetLongProperty(Display* d, Window w, Atom property, Atom type, std::vector<long>* values);
+void SetUtf8Property(Display* d, Window w, Atom property, Atom utf8, const std::string& text);
+
+// Errors from requests on windows that other clients may destroy at any moment are expected;
+// the handler only counts them. Sync first, then compare the count around the requests.
+void InstallErrorHandlers();
+unsigned long ErrorCount();
+
+}  // namespace win16::x11
