@@ -51,6 +51,11 @@ struct IconImage {
 // display depth and the mask. GlobalSize of the handle is the block's size.
 HICON CreateIconFromImage(const IconImage& image);
 bool IconToImage(HICON icon, IconImage* image);  // false: not a usable icon block
+// The display depth an icon block was made for (0: not an icon block). A block made at
+// another depth still draws; callers that keep icons per depth compare this.
+int IconBlockBits(HICON icon);
+// An icon resource of the program (a name or MAKEINTRESOURCE), as an icon block; 0 if none.
+HICON LoadIconResource(LPCSTR name);
 // Decodes the images of a standard .ICO file; `best` picks the 32x32 one (or the nearest).
 bool DecodeIco(const uint8_t* data, size_t size, std::vector<IconImage>* images);
 bool DecodeIcoBest(const uint8_t* data, size_t size, IconImage* best);
@@ -59,6 +64,9 @@ bool DecodeDibIcon(const uint8_t* data, size_t size, IconImage* image);
 
 // Draws `image` at (x, y) of the DC, mask honoured.
 void DrawIconImage(HDC hdc, int x, int y, const IconImage& image);
+
+// The rectangles of a region handle (for RedrawWindow and the like); false if it is none.
+bool GetRegionOfHandle(HRGN hrgn, Region* out);
 
 // A bitmap made from 0x00RRGGBB pixels, reporting `bitsPerPixel` through GetObject.
 HBITMAP CreateBitmapFromPixels(int width, int height, int bitsPerPixel, const uint32_t* pixels);

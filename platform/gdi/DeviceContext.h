@@ -1,0 +1,84 @@
+// A device context: where it draws (a surface of a window, or the bitmap selected into a
+// memory DC), its origin and clip, and the attributes that SaveDC saves.
+#pragma once
+
+#include <vector>
+
+#include "GdiInternal.h"
+
+namespace win16::gdi {
+
+struct BitmapObject;
+
+struct DcState {
+    HPEN pen = 0;
+    HBRUSH brush = 0;
+    HFONT font = 0;
+    HBITMAP bitmap = 0;  // memory DCs only
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    INT16 bkMode = OPAQUE;
+    INT16 rop2 = R2_COPYPEN;
+    INT16 stretchMode = BLACKONWHITE;
+    INT16 mapMode = MM_TEXT;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    POINT pos{0, 0};
+    POINT windowOrg{0, 0};
+    POINT viewportOrg{0, 0};
+    bool hasUserClip = false;
+    Region userClip;  // device coordinates (before the DC's origin on the surface)
+};
+
+class DeviceContext {
+public:
+    Surface* surface = nullptr;
+    int originX = 0, originY = 0;  // where device (0, 0) lies on the surface
+    Region baseClip;               // surface coordinates
+    HWND window = 0;
+    bool memory = false;
+    DcState state;
+    std::vector<DcState> saved;
+
+    // The clip as surface rectangles, and their bounding box.
+    const std::vector<IRect>& Clip()
+    {
+        if (clipDirty)
+            UpdateClip();
+        return clip_;
+    }
+    const IRect& ClipBounds()
+    {
+        if (clipDirty)
+            UpdateClip();
+        return clipBounds_;
+    }
+    void InvalidateClip() { clipDirty = true; }
+
+    // Logical -> surface coordinates (MM_TEXT: only the origins move).
+    int SX(int x) const { return x - state.windowOrg.x + state.viewportOrg.x + originX; }
+    int SY(int y) const { return y - state.windowOrg.y + state.viewportOrg.y + originY; }
+    // Logical -> device coordinates.
+    int DX(int x) const { return x - state.windowOrg.x + state.viewportOrg.x; }
+    int DY(int y) const { return y - state.windowOrg.y + state.viewportOrg.y; }
+
+    // Bits a pixel of the surface holds: the display's, or the selected bitmap's.
+    int Depth() const;
+    BitmapObject* Bitmap() const;
+
+    // Records that a part of a window surface changed (clipped to the DC's clip).
+    void Touch(IRect surfaceRect);
+
+private:
+    void UpdateClip();
+    bool clipDirty = true;
+    std::vector<IRect> clip_;
+    IRect clipBounds_;
+};
+
+DeviceContext* DcOf(HDC hdc);
+
+// Selecting into the current state and into saved states keeps objects counted as selected.
+void RetainState(const DcState& s, HDC hdc);
+void ReleaseState(const DcState& s);
+
+}  // namespace win16::gdi

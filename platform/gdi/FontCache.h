@@ -1,0 +1,48 @@
+// Fonts as GDI draws them: the platform's face table (face name -> font file), the choice of
+// a bitmap strike by height, metrics in Windows' terms, and glyphs rasterised once per font.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../api/windows.h"
+
+namespace win16::gdi {
+
+struct Glyph {
+    int16_t left = 0, top = 0;  // from the pen position and the baseline, FreeType's way
+    uint16_t width = 0, rows = 0;
+    int16_t advance = 0;        // without the extra pixel of synthesised bold
+    std::vector<uint8_t> bits;  // width x rows, 1 = ink
+};
+
+class RealFont {
+public:
+    // In pixels, as TEXTMETRIC reports them.
+    int height = 0, ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
+    int aveCharWidth = 0, maxCharWidth = 0, weight = FW_NORMAL, overhang = 0;
+    BYTE pitchAndFamily = 0, charSet = ANSI_CHARSET;
+    BYTE firstChar = 32, lastChar = 255, defaultChar = '?', breakChar = ' ';
+    bool synthBold = false;  // drawn twice, one pixel apart
+    std::string faceName;    // what GetTextFace reports
+
+    // A code page 1252 character.
+    const Glyph& GlyphOf(uint8_t code);
+    int Advance(uint8_t code) { return GlyphOf(code).advance + (synthBold ? 1 : 0); }
+    int Width(const std::string& cp1252);
+
+    void* face = nullptr;    // FT_Face, shared between fonts of one strike
+    bool unicodeMap = false; // the face's charmap is Unicode (else code page bytes)
+
+private:
+    std::array<Glyph, 256> glyphs_;
+    std::array<bool, 256> loaded_{};
+};
+
+// The font for a LOGFONT; never null (falls back to any face the platform can find, and as a
+// last resort to an empty font whose glyphs draw nothing).
+RealFont* RealizeFont(const LOGFONT& lf);
+
+}  // namespace win16::gdi

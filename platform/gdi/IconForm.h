@@ -1,0 +1,41 @@
+// The platform's form of an icon in memory, inside a movable global block:
+//   12-byte header: "WICO", width (16 bits), height (16 bits), bits per pixel (8 bits), 3 zero
+//   bytes; then the colour image at those bits, top row first (4: two VGA palette indices a
+//   byte, high nibble first; 8: one index of the 256-colour palette a byte; 24: R, G, B bytes),
+//   each row padded to a whole byte; then the mask, one bit a pixel, 1 = transparent, rows
+//   padded to a whole byte, high bit first.
+// The block holds everything needed to draw it, so a copy of its bytes is a usable icon again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "GdiInternal.h"
+
+namespace win16::gdi {
+
+struct IconBlockView {
+    int width = 0, height = 0, bits = 0;
+    const uint8_t* color = nullptr;
+    const uint8_t* mask = nullptr;
+    size_t colorStride = 0, maskStride = 0;
+};
+
+constexpr size_t kIconHeaderSize = 12;
+
+size_t IconBlockSize(int width, int height, int bits);
+// False when the bytes are not a whole icon block.
+bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* view);
+uint32_t IconPixel(const IconBlockView& v, int x, int y);
+inline bool IconMasked(const IconBlockView& v, int x, int y)
+{
+    return v.mask[size_t(y) * v.maskStride + size_t(x >> 3)] >> (7 - (x & 7)) & 1;
+}
+
+// The decoders with the bit depth of each image, for choosing among them.
+bool DecodeDibIconBits(const uint8_t* data, size_t size, IconImage* image, int* bits);
+bool DecodeIcoImages(const uint8_t* data, size_t size, std::vector<IconImage>* images,
+                     std::vector<int>* bits);
+
+}  // namespace win16::gdi

@@ -1,0 +1,38 @@
+// The pixel work under every drawing call: span fills, lines, raster operations at the
+// DC's depth. Coordinates are surface coordinates; every routine clips to the DC's clip by
+// walking its rectangles once per primitive.
+#pragma once
+
+#include <cstdint>
+
+#include "DeviceContext.h"
+#include "GdiObjects.h"
+
+namespace win16::gdi {
+
+constexpr int kR2Nop = 11;  // R2_NOP, which windows.h does not name
+
+// dst combined with pen by a binary raster operation (R2_*), at the given depth: at 4 bits
+// the operation works on VGA palette indices, as the hardware does.
+uint32_t Rop2(int depth, int rop2, uint32_t dst, uint32_t pen);
+
+// Fills r with one colour (0x00RRGGBB, reduced to the DC's depth here).
+void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2);
+// Fills r with a brush (solid, pattern; a null brush draws nothing).
+void FillBrush(DeviceContext& dc, IRect r, const BrushObject* brush, int rop2);
+// Inverts every pixel of r for which (device x + device y) is even: the focus rectangle's dots.
+void InvertChecker(DeviceContext& dc, IRect r);
+
+// A line from (x0, y0) up to but not including (x1, y1), with the pen's colour, style and
+// width. `styleStart` carries a dotted pattern on from one segment to the next.
+void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject* pen, int rop2,
+              int* styleStart = nullptr);
+
+// Horizontal spans [x0, x1) on row y, for shapes built row by row.
+void FillSpan(DeviceContext& dc, int y, int x0, int x1, uint32_t rgb, int rop2);
+void BrushSpan(DeviceContext& dc, int y, int x0, int x1, const BrushObject* brush, int rop2);
+
+// The pen's colour as 0x00RRGGBB, or false for a null pen (or none).
+bool PenColor(const PenObject* pen, uint32_t* rgb);
+
+}  // namespace win16::gdi
