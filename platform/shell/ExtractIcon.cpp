@@ -1,0 +1,69 @@
+// SHELL's ExtractIcon: the icons of .ICO files, of Windows NE and PE executables and libraries,
+// and of this platform's own ELF executables, counted and extracted by index.
+#include <cstring>
+
+#include "IconReaders.h"
+#include "platform/api/windows.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/kernel/Dos.h"
+
+namespace win16::shell {
+
+namespace {
+
+constexpr uint64_t kMaxIcoFile = 16u << 20;
+
+// What a file is to ExtractIcon: not an icon file at all (-1), or a file with `count` icons,
+// icon `index` of them in `ico` when asked for.
+int IconsOfFile(const BinaryFile& file, int index, std::vector<uint8_t>* ico)
+{
+    std::vector<uint8_t> raw;
+    if (!file.read(0, file.size() < 64 ? size_t(file.size()) : 64, &raw))
+        return -1;
+    Bytes head(std::move(raw));
+    if (head.size() >= 2 && head.u8(0) == 'M' && head.u8(1) == 'Z') {
+        uint32_t next = head.u32(0x3C);
+        std::vector<uint8_t> magic;
+        if (head.ok() && file.read(next, 4, &magic)) {
+            if (magic[0] == 'N' && magic[1] == 'E')
+                return NeIcons(file, next, index, ico);
+            if (std::memcmp(magic.data(), "PE\0\0", 4) == 0)
+                return PeIcons(file, next, index, ico);
+        }
+        return 0;  // a DOS program: a program, but without icons
+    }
+    if (head.size() >= 4 && std::memcmp(head.data(), "\x7f" "ELF", 4) == 0)
+        return ElfIcons(file, index, ico);
+    if (head.size() >= 6 && head.u16(0) == 0 && head.u16(2) == 1) {
+        // All the images of a .ICO file are one icon.
+        int count = head.u16(4) > 0 ? 1 : 0;
+        if (index == 0 && count && ico && file.size() <= kMaxIcoFile && !file.read(0, size_t(file.size()), ico))
+            ico->clear();
+        return count;
+    }
+    return -1;
+}
+
+}  // namespace
+
+}  // namespace win16::shell
+
+HICON ExtractIcon(HINSTANCE, LPCSTR exeFile, UINT iconIndex)
+{
+    using namespace win16;
+    std::string host;
+    shell::BinaryFile file;
+    if (!exeFile || !*exeFile || !DosToHost(exeFile, &host) || !file.open(host))
+        return 0;
+    const bool counting = iconIndex == 0xFFFF;
+    std::vector<uint8_t> ico;
+    int count = shell::IconsOfFile(file, counting ? -1 : int(iconIndex), &ico);
+    if (count < 0)
+        return 1;
+    if (counting)
+        return HICON(count);
+    gdi::IconImage image;
+    if (int(iconIndex) >= count || ico.empty() || !gdi::DecodeIcoBest(ico.data(), ico.size(), &image))
+        return 0;
+    return gdi::CreateIconFromImage(image);
+}
