@@ -466,6 +466,11 @@ public:
     void MoveWindow(INT16 x, INT16 y, INT16 w, INT16 h, BOOL repaint = TRUE) { ::MoveWindow(m_hWnd, x, y, w, h, repaint); }
     void MoveWindow(LPCRECT r, BOOL repaint = TRUE) { MoveWindow(r->left, r->top, (INT16)(r->right - r->left), (INT16)(r->bottom - r->top), repaint); }
     BOOL SetWindowPos(const CWnd* after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT flags);
+    // The places in the z-order that SetWindowPos takes besides a window (HWND_TOP ...).
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
     void GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
     void GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
     void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
@@ -502,6 +507,8 @@ public:
 
     // Message dispatch: the window procedure of every framework window ends here.
     virtual LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l);
+    // Finds the handler of the message in the message maps and calls it; FALSE when none.
+    virtual BOOL OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result);
     virtual LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l);
     virtual BOOL OnCommand(WPARAM w, LPARAM l);
     virtual BOOL PreTranslateMessage(MSG* msg);
@@ -545,6 +552,9 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure a subclassed window had
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    explicit CWnd(HWND place) : m_hWnd(place) {}  // wndTop and its kind
 };
 
 // The class name registered for these attributes (as AfxRegisterWndClass): the same attributes
@@ -573,6 +583,131 @@ public:
     afx_msg INT16 OnCreate(LPCREATESTRUCT cs);
 
     DECLARE_MESSAGE_MAP()
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs: a modal dialog from a template resource, its data exchange with the controls, and
+// thin wrappers of the standard controls.
+// ---------------------------------------------------------------------------------------------
+class CDataExchange {
+public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    // The control with this id (remembered, so that a failed check can give it the focus).
+    HWND PrepareCtrl(INT16 id);
+    // A check failed: the focus goes to the last control and the rest of the exchange is skipped.
+    void Fail();
+
+    BOOL m_bSaveAndValidate;  // TRUE: controls to members; FALSE: members to controls
+    CWnd* m_pDlgWnd;
+    BOOL m_bFailed = FALSE;
+    HWND m_hWndLastControl = 0;
+};
+
+void DDX_Text(CDataExchange* dx, INT16 id, CString& value);
+void DDX_Text(CDataExchange* dx, INT16 id, INT16& value);  // signed decimal; refuses other text
+void DDX_Text(CDataExchange* dx, INT16 id, UINT& value);
+void DDX_Check(CDataExchange* dx, INT16 id, INT16& value);  // 0, 1 (checked) or 2 (indeterminate)
+// The first radio button of a group: value is the index of the checked button, -1 for none.
+void DDX_Radio(CDataExchange* dx, INT16 id, INT16& value);
+// Binds the control object to the dialog's control (subclassing it) on the first exchange.
+void DDX_Control(CDataExchange* dx, INT16 id, CWnd& control);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    explicit CDialog(const char* templateName, CWnd* parent = nullptr);
+
+    // Runs the dialog modally; its EndDialog result, or -1 when it could not be created.
+    virtual INT16 DoModal();
+    void EndDialog(INT16 result) { ::EndDialog(m_hWnd, result); }
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    void MapDialogRect(LPRECT r) const { ::MapDialogRect(m_hWnd, r); }
+    void NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+    void GotoDlgCtrl(CWnd* control) { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, control->m_hWnd, 1); }
+
+    // WM_INITDIALOG: the data exchange into the controls; TRUE gives the focus to the first
+    // control that takes it.
+    virtual BOOL OnInitDialog();
+    LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l) override;
+
+    const char* m_lpszTemplateName;
+    CWnd* m_pParentWnd;
+
+protected:
+    virtual void DoDataExchange(CDataExchange* dx);
+    virtual void OnOK();      // command IDOK: exchange out of the controls, then end with IDOK
+    virtual void OnCancel();  // command IDCANCEL: end with IDCANCEL
+
+    // The dialog colours set by CWinApp::SetDialogBkColor for the dialog and its static
+    // controls and buttons.
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::string m_templateName;  // keeps a template named by a string
+    friend BOOL AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+// The dialog procedure of framework dialogs: attaches the CDialog object that is running
+// DoModal to its window and sends the messages through its message map.
+BOOL AfxDlgProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+
+class CStatic : public CWnd {
+public:
+    HICON SetIcon(HICON icon) { return (HICON)::SendMessage(m_hWnd, STM_SETICON, icon, 0); }
+    HICON GetIcon() const { return (HICON)::SendMessage(m_hWnd, STM_GETICON, 0, 0); }
+};
+
+class CButton : public CWnd {
+public:
+    INT16 GetCheck() const { return (INT16)::SendMessage(m_hWnd, BM_GETCHECK, 0, 0); }
+    void SetCheck(INT16 check) { ::SendMessage(m_hWnd, BM_SETCHECK, (WPARAM)check, 0); }
+    UINT GetState() const { return (UINT)::SendMessage(m_hWnd, BM_GETSTATE, 0, 0); }
+    void SetState(BOOL highlight) { ::SendMessage(m_hWnd, BM_SETSTATE, (WPARAM)highlight, 0); }
+    void SetButtonStyle(UINT style, BOOL redraw = TRUE) { ::SendMessage(m_hWnd, BM_SETSTYLE, style, redraw); }
+};
+
+class CEdit : public CWnd {
+public:
+    void LimitText(UINT chars = 0) { ::SendMessage(m_hWnd, EM_LIMITTEXT, chars, 0); }
+    DWORD GetSel() const { return (DWORD)::SendMessage(m_hWnd, EM_GETSEL, 0, 0); }
+    void SetSel(INT16 start, INT16 end, BOOL noScroll = FALSE)
+    {
+        ::SendMessage(m_hWnd, EM_SETSEL, (WPARAM)noScroll, MAKELPARAM(start, end));
+    }
+    void ReplaceSel(const char* text) { ::SendMessage(m_hWnd, EM_REPLACESEL, 0, PtrToLParam(text)); }
+    BOOL GetModify() const { return (BOOL)::SendMessage(m_hWnd, EM_GETMODIFY, 0, 0); }
+    void SetModify(BOOL modified = TRUE) { ::SendMessage(m_hWnd, EM_SETMODIFY, (WPARAM)modified, 0); }
+};
+
+class CListBox : public CWnd {
+public:
+    INT16 GetCount() const { return (INT16)::SendMessage(m_hWnd, LB_GETCOUNT, 0, 0); }
+    INT16 GetCurSel() const { return (INT16)::SendMessage(m_hWnd, LB_GETCURSEL, 0, 0); }
+    INT16 SetCurSel(INT16 index) { return (INT16)::SendMessage(m_hWnd, LB_SETCURSEL, (WPARAM)index, 0); }
+    INT16 GetTopIndex() const { return (INT16)::SendMessage(m_hWnd, LB_GETTOPINDEX, 0, 0); }
+    INT16 SetTopIndex(INT16 index) { return (INT16)::SendMessage(m_hWnd, LB_SETTOPINDEX, (WPARAM)index, 0); }
+    INT16 GetSel(INT16 index) const { return (INT16)::SendMessage(m_hWnd, LB_GETSEL, (WPARAM)index, 0); }
+    // The text of an item (or, for an owner-drawn list without strings, its 32-bit data).
+    INT16 AddString(const char* item) { return (INT16)::SendMessage(m_hWnd, LB_ADDSTRING, 0, item ? PtrToLParam(item) : 0); }
+    INT16 InsertString(INT16 index, const char* item)
+    {
+        return (INT16)::SendMessage(m_hWnd, LB_INSERTSTRING, (WPARAM)index, item ? PtrToLParam(item) : 0);
+    }
+    INT16 DeleteString(UINT index) { return (INT16)::SendMessage(m_hWnd, LB_DELETESTRING, index, 0); }
+    void ResetContent() { ::SendMessage(m_hWnd, LB_RESETCONTENT, 0, 0); }
+    INT16 FindString(INT16 startAfter, const char* item) const
+    {
+        return (INT16)::SendMessage(m_hWnd, LB_FINDSTRING, (WPARAM)startAfter, PtrToLParam(item));
+    }
+    INT16 GetText(INT16 index, LPSTR buffer) const { return (INT16)::SendMessage(m_hWnd, LB_GETTEXT, (WPARAM)index, PtrToLParam(buffer)); }
+    INT16 GetTextLen(INT16 index) const { return (INT16)::SendMessage(m_hWnd, LB_GETTEXTLEN, (WPARAM)index, 0); }
+    DWORD GetItemData(INT16 index) const { return (DWORD)::SendMessage(m_hWnd, LB_GETITEMDATA, (WPARAM)index, 0); }
+    INT16 SetItemData(INT16 index, DWORD data) { return (INT16)::SendMessage(m_hWnd, LB_SETITEMDATA, (WPARAM)index, (LPARAM)data); }
+    INT16 GetItemRect(INT16 index, LPRECT r) const { return (INT16)::SendMessage(m_hWnd, LB_GETITEMRECT, (WPARAM)index, PtrToLParam(r)); }
+    INT16 GetItemHeight(INT16 index) const { return (INT16)::SendMessage(m_hWnd, LB_GETITEMHEIGHT, (WPARAM)index, 0); }
+    INT16 SetItemHeight(INT16 index, UINT height) { return (INT16)::SendMessage(m_hWnd, LB_SETITEMHEIGHT, (WPARAM)index, MAKELPARAM(height, 0)); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -618,3 +753,4 @@ INT16 AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR cmdLine, IN
 // The dialog background brush and colours set by SetDialogBkColor (0 / default when unset).
 HBRUSH AfxDialogBrush();
 COLORREF AfxDialogTextColor();
+COLORREF AfxDialogBackColor();

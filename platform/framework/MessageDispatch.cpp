@@ -1,0 +1,206 @@
+// Message maps: finding a message's handler in the map of the object's class and then of its
+// bases, unpacking the Win16 parameters for the handler's signature, and packing its result.
+#include <cstring>
+
+#include "CurrentMessage.h"
+#include "HandleMaps.h"
+#include "afxwin.h"
+
+using namespace win16::framework;
+
+namespace {
+
+const AFX_MSGMAP_ENTRY* NoEntries()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0}};
+    return entries;
+}
+
+bool IsCommandEntry(const AFX_MSGMAP_ENTRY& e)
+{
+    return e.nSig == AfxSig_cmd || e.nSig == AfxSig_notify;
+}
+
+const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT msg)
+{
+    for (; map; map = map->pBaseMap) {
+        for (const AFX_MSGMAP_ENTRY* e = map->pfnGetEntries(); e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == msg && !IsCommandEntry(*e))
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT id, UINT code)
+{
+    for (; map; map = map->pBaseMap) {
+        for (const AFX_MSGMAP_ENTRY* e = map->pfnGetEntries(); e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == WM_COMMAND && IsCommandEntry(*e) && e->nCode == code &&
+                id >= e->nID && id <= e->nLastID)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+// A map stores every handler as AFX_PMSG; its signature kind says the member type it really
+// has. Both are pointers to members of CCmdTarget of one representation.
+template <class F>
+F As(AFX_PMSG pfn)
+{
+    static_assert(sizeof(F) == sizeof(AFX_PMSG));
+    F f;
+    std::memcpy(&f, &pfn, sizeof f);
+    return f;
+}
+
+CPoint PointOf(LPARAM l)
+{
+    return CPoint((INT16)LOWORD(l), (INT16)HIWORD(l));
+}
+
+}  // namespace
+
+const AFX_MSGMAP CCmdTarget::messageMap = {nullptr, &NoEntries};
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return &CCmdTarget::messageMap;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, INT16 nCode)
+{
+    const AFX_MSGMAP_ENTRY* e = FindCommandEntry(GetMessageMap(), nID, (UINT)nCode);
+    if (!e)
+        return FALSE;
+    (this->*e->pfn)();
+    return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+    ON_WM_NCDESTROY()
+END_MESSAGE_MAP()
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM w, LPARAM l)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(msg, w, l, &result))
+        result = DefWindowProc(msg, w, l);
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT msg, WPARAM w, LPARAM l)
+{
+    if (m_pfnSuper)
+        return ::CallWindowProc(m_pfnSuper, m_hWnd, msg, w, l);
+    return ::DefWindowProc(m_hWnd, msg, w, l);
+}
+
+LRESULT CWnd::Default()
+{
+    MessageFrame* f = CurrentFrame();
+    if (!f)
+        return 0;
+    return DefWindowProc(f->msg.message, f->msg.wParam, f->msg.lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM w, LPARAM l)
+{
+    // Menus and accelerators carry no control window; their notification code counts as 0.
+    HWND control = (HWND)LOWORD(l);
+    INT16 code = control ? (INT16)HIWORD(l) : 0;
+    if (OnCmdMsg(w, code))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd == this && app->OnCmdMsg(w, code);
+}
+
+BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result)
+{
+    *result = 0;
+    if (msg == WM_COMMAND)
+        return OnCommand(w, l);
+
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), msg);
+    if (!e)
+        return FALSE;
+    AFX_PMSG pfn = e->pfn;
+    switch (e->nSig) {
+    case AfxSig_vv:
+        (this->*pfn)();
+        break;
+    case AfxSig_vv_nc:
+        // The handler may delete this object: nothing of it is touched afterwards.
+        (this->*pfn)();
+        break;
+    case AfxSig_is:
+        *result = (this->*As<INT16(CCmdTarget::*)(LPCREATESTRUCT)>(pfn))(LParamToPtr<CREATESTRUCT>(l));
+        break;
+    case AfxSig_vwii:
+        (this->*As<void(CCmdTarget::*)(UINT, INT16, INT16)>(pfn))(w, (INT16)LOWORD(l), (INT16)HIWORD(l));
+        break;
+    case AfxSig_vvii:
+        (this->*As<void(CCmdTarget::*)(INT16, INT16)>(pfn))((INT16)LOWORD(l), (INT16)HIWORD(l));
+        break;
+    case AfxSig_wp:
+        // Hit-test codes below zero (HTTRANSPARENT, HTERROR) keep their sign.
+        *result = (INT16)(this->*As<UINT(CCmdTarget::*)(CPoint)>(pfn))(PointOf(l));
+        break;
+    case AfxSig_vs:
+        (this->*As<void(CCmdTarget::*)(LPCSTR)>(pfn))(l ? LParamToPtr<const char>(l) : nullptr);
+        break;
+    case AfxSig_vwp:
+        (this->*As<void(CCmdTarget::*)(UINT, CPoint)>(pfn))(w, PointOf(l));
+        break;
+    case AfxSig_vwWb:
+        (this->*As<void(CCmdTarget::*)(UINT, CWnd*, BOOL)>(pfn))(w, FromHandle((HWND)LOWORD(l)), (BOOL)HIWORD(l));
+        break;
+    case AfxSig_vbh:
+        (this->*As<void(CCmdTarget::*)(BOOL, HTASK)>(pfn))((BOOL)w, (HTASK)LOWORD(l));
+        break;
+    case AfxSig_vh:
+        (this->*As<void(CCmdTarget::*)(HDROP)>(pfn))((HDROP)w);
+        break;
+    case AfxSig_vb:
+        (this->*As<void(CCmdTarget::*)(BOOL)>(pfn))((BOOL)w);
+        break;
+    case AfxSig_bv:
+        *result = (this->*As<BOOL(CCmdTarget::*)()>(pfn))();
+        break;
+    case AfxSig_vw:
+        (this->*As<void(CCmdTarget::*)(UINT)>(pfn))(w);
+        break;
+    case AfxSig_bD:
+        *result = (this->*As<BOOL(CCmdTarget::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)w));
+        break;
+    case AfxSig_hDWw:
+        *result = (this->*As<HBRUSH(CCmdTarget::*)(CDC*, CWnd*, UINT)>(pfn))(
+            CDC::FromHandle((HDC)w), FromHandle((HWND)LOWORD(l)), HIWORD(l));
+        break;
+    case AfxSig_vOWNER:
+        if (msg == WM_MEASUREITEM)
+            (this->*As<void(CCmdTarget::*)(INT16, LPMEASUREITEMSTRUCT)>(pfn))((INT16)w, LParamToPtr<MEASUREITEMSTRUCT>(l));
+        else
+            (this->*As<void(CCmdTarget::*)(INT16, LPDRAWITEMSTRUCT)>(pfn))((INT16)w, LParamToPtr<DRAWITEMSTRUCT>(l));
+        *result = TRUE;
+        break;
+    case AfxSig_bWww:
+        *result = (this->*As<BOOL(CCmdTarget::*)(CWnd*, UINT, UINT)>(pfn))(FromHandle((HWND)w), LOWORD(l), HIWORD(l));
+        break;
+    case AfxSig_vwww:
+        (this->*As<void(CCmdTarget::*)(UINT, UINT, UINT)>(pfn))(w, LOWORD(l), HIWORD(l));
+        break;
+    case AfxSig_vW:
+        (this->*As<void(CCmdTarget::*)(CWnd*)>(pfn))(FromHandle((HWND)w));
+        break;
+    case AfxSig_lwl:
+        *result = (this->*As<LRESULT(CCmdTarget::*)(WPARAM, LPARAM)>(pfn))(w, l);
+        break;
+    case AfxSig_end:
+    case AfxSig_cmd:
+    case AfxSig_notify:
+        return FALSE;
+    }
+    return TRUE;
+}
