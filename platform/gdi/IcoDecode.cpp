@@ -62,7 +62,10 @@ bool DecodeDibIconBits(const uint8_t* data, size_t size, IconImage* image, int* 
     size_t andOffset = xorOffset + xorStride * size_t(height);
     if (andOffset > size)
         return false;
+    // Only an image with an alpha channel can do without its AND mask.
     bool haveMask = andOffset + andStride * size_t(height) <= size;
+    if (!haveMask && bpp != 32)
+        return false;
 
     uint32_t palette[256] = {};
     for (size_t i = 0; i < colors; i++) {
