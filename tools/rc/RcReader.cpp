@@ -289,9 +289,9 @@ private:
         bool popupOpen = false;     // the previous item was a popup: the next line may go deeper
         for (const Line& line : body) {
             if (indents.empty() || (popupOpen && line.indent > indents.back())) {
-                if (!indents.empty() && !popupOpen)
-                    fail(line, "only the items of a popup are indented deeper");
                 indents.push_back(line.indent);
+            } else if (line.indent > indents.back()) {
+                fail(line, "only the items of a popup are indented deeper");
             } else {
                 while (!indents.empty() && line.indent < indents.back())
                     indents.pop_back();

@@ -10,19 +10,19 @@ namespace rc {
 
 namespace {
 
-void Put16(std::vector<uint8_t>* out, uint32_t v)
+void Append16(std::vector<uint8_t>* out, uint32_t v)
 {
     out->push_back(uint8_t(v));
     out->push_back(uint8_t(v >> 8));
 }
 
-void Put32(std::vector<uint8_t>* out, uint32_t v)
+void Append32(std::vector<uint8_t>* out, uint32_t v)
 {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    Append16(out, v & 0xFFFF);
+    Append16(out, v >> 16);
 }
 
-void Pad4(std::vector<uint8_t>* out)
+void AppendPad4(std::vector<uint8_t>* out)
 {
     while (out->size() % 4)
         out->push_back(0);
@@ -92,8 +92,8 @@ std::vector<uint8_t> IconSection(const std::vector<IconRes>& icons, std::vector<
     std::vector<uint8_t> out;
     for (char c : std::string("W16ICONS"))
         out.push_back(uint8_t(c));
-    Put32(&out, 1);  // layout version
-    Put32(&out, uint32_t(icons.size()));
+    Append32(&out, 1);  // layout version
+    Append32(&out, uint32_t(icons.size()));
     icoOffsets->clear();
     icoSizes->clear();
     for (const IconRes& icon : icons) {
@@ -101,16 +101,16 @@ std::vector<uint8_t> IconSection(const std::vector<IconRes>& icons, std::vector<
         std::string error;
         if (!EncodeIco({{icon.picture, 4}}, &ico, &error))
             throw SourceError("icon " + icon.name.str() + ": " + error);
-        Put16(&out, icon.name.name.empty() ? icon.name.id : 0);
-        Put16(&out, uint32_t(icon.name.name.size()));
-        Put32(&out, uint32_t(ico.size()));
+        Append16(&out, icon.name.name.empty() ? icon.name.id : 0);
+        Append16(&out, uint32_t(icon.name.name.size()));
+        Append32(&out, uint32_t(ico.size()));
         for (char c : icon.name.name)
             out.push_back(uint8_t(c));
-        Pad4(&out);
+        AppendPad4(&out);
         icoOffsets->push_back(out.size());
         icoSizes->push_back(ico.size());
         out.insert(out.end(), ico.begin(), ico.end());
-        Pad4(&out);
+        AppendPad4(&out);
     }
     return out;
 }
