@@ -4,6 +4,7 @@
 // directory without regard to case, as the programs were written for a file system that
 // ignores case.
 #include "Dos.h"
+#include "DosInternal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -156,21 +157,38 @@ bool findNoCase(const std::string& dir, const std::string& name, std::string* fo
 }
 
 // Walks `comps` from `root`. `actual`, when given, receives the names as the host spells them
-// (as written for components that do not exist).
+// (as written for components that do not exist). `st`, when given, receives the result's
+// status, and `found` whether there is one: callers that stat the result anyway save a call.
 std::string resolve(const std::string& root, const std::vector<std::string>& comps,
-                    std::vector<std::string>* actual)
+                    std::vector<std::string>* actual, struct stat* st = nullptr, bool* found = nullptr)
 {
+    struct stat own;
+    struct stat* status = st ? st : &own;
     std::string whole = root;
     for (const std::string& c : comps)
         whole = joinHost(whole, c);
-    if (comps.empty() || exists(whole)) {
+    if (stat(whole.c_str(), status) == 0) {
         if (actual)
             *actual = comps;
+        if (found)
+            *found = true;
         return whole;
     }
+    // Mostly only the last name is new or spelt otherwise: try its directory as written first.
     std::string cur = root;
+    size_t first = 0;
+    if (comps.size() > 1) {
+        std::string parent = whole.substr(0, whole.size() - comps.back().size() - 1);
+        if (isDirectory(parent)) {
+            cur = parent;
+            first = comps.size() - 1;
+            if (actual)
+                actual->assign(comps.begin(), comps.end() - 1);
+        }
+    }
     bool lost = false;  // a directory on the way is missing: nothing below it can match
-    for (const std::string& c : comps) {
+    for (size_t i = first; i < comps.size(); ++i) {
+        const std::string& c = comps[i];
         std::string name = c;
         if (!lost && !exists(joinHost(cur, c))) {
             std::string match;
@@ -183,6 +201,9 @@ std::string resolve(const std::string& root, const std::vector<std::string>& com
         if (actual)
             actual->push_back(name);
     }
+    bool ok = !lost && stat(cur.c_str(), status) == 0;
+    if (found)
+        *found = ok;
     return cur;
 }
 
@@ -350,6 +371,17 @@ bool DosToHost(const char* dosPath, std::string* hostPath)
     if (!isMapped(drive))
         return false;
     *hostPath = resolve(state().drives[drive - 1].root, comps, nullptr);
+    return true;
+}
+
+bool DosToHostStat(const char* dosPath, std::string* hostPath, struct stat* st, bool* found)
+{
+    ensureReady();
+    std::vector<std::string> comps;
+    int drive = fullComponents(dosPath, &comps);
+    if (!isMapped(drive))
+        return false;
+    *hostPath = resolve(state().drives[drive - 1].root, comps, nullptr, st, found);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "Dos.h"
+#include "DosInternal.h"
 #include "IniFile.h"
 #include "platform/api/windows.h"
 
@@ -76,14 +77,30 @@ const std::shared_ptr<const IniFile>& emptyIni()
     return *empty;
 }
 
+// What a profile file name resolved to: the host path and, when the caller already has it, the
+// file's status, which saves the second system call on the path that reads settings.
+struct ProfileFile {
+    std::string host;
+    bool statted = false;
+    bool found = false;
+    struct stat st {};
+};
+
 // The parsed file: an empty one when the file is missing, nullptr when it is there but cannot
 // be read (so that a write does not replace what it could not see).
-std::shared_ptr<const IniFile> tryLoad(const std::string& hostPath)
+std::shared_ptr<const IniFile> tryLoad(ProfileFile& file)
 {
-    struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0) {
+    const std::string& hostPath = file.host;
+    struct stat& st = file.st;
+    if (!file.statted) {
+        file.statted = true;
+        file.found = stat(hostPath.c_str(), &st) == 0;
+        if (!file.found && errno != ENOENT && errno != ENOTDIR)
+            return nullptr;
+    }
+    if (!file.found) {
         cache().erase(hostPath);
-        return errno == ENOENT || errno == ENOTDIR ? emptyIni() : nullptr;
+        return emptyIni();
     }
     if (!S_ISREG(st.st_mode))
         return nullptr;
@@ -104,10 +121,32 @@ std::shared_ptr<const IniFile> tryLoad(const std::string& hostPath)
     return ini;
 }
 
-std::shared_ptr<const IniFile> load(const std::string& hostPath)
+std::shared_ptr<const IniFile> load(ProfileFile& file)
 {
-    auto ini = tryLoad(hostPath);
+    auto ini = tryLoad(file);
     return ini ? ini : emptyIni();
+}
+
+bool resolveProfile(const char* fileName, ProfileFile* file)
+{
+    if (!fileName) {
+        file->host = WinIniHost();
+        return true;
+    }
+    if (!*fileName)
+        return false;
+    std::string dos = std::strpbrk(fileName, "\\/:") ? std::string(fileName) : WindowsDirDos() + "\\" + fileName;
+    if (!DosToHostStat(dos.c_str(), &file->host, &file->st, &file->found))
+        return false;
+    file->statted = true;
+    return true;
+}
+
+ProfileFile winIni()
+{
+    ProfileFile f;
+    f.host = WinIniHost();
+    return f;
 }
 
 mode_t creationMode()
@@ -236,11 +275,11 @@ std::string_view oneLine(const char* value)
     return cut == std::string_view::npos ? v : v.substr(0, cut);
 }
 
-INT16 getString(const std::string& hostPath, LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, INT16 size)
+INT16 getString(ProfileFile file, LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, INT16 size)
 {
     if (!buffer || size <= 0)
         return 0;
-    auto ini = load(hostPath);
+    auto ini = load(file);
     if (!section)
         return copyList(ini->SectionNames(), buffer, size_t(size));
     if (!key) {
@@ -254,19 +293,21 @@ INT16 getString(const std::string& hostPath, LPCSTR section, LPCSTR key, LPCSTR 
     return INT16(copyBounded(src, len, buffer, size_t(size)));
 }
 
-UINT getInt(const std::string& hostPath, LPCSTR section, LPCSTR key, INT16 def)
+UINT getInt(ProfileFile file, LPCSTR section, LPCSTR key, INT16 def)
 {
     if (!section || !key)
         return UINT(def);
-    const std::string* v = load(hostPath)->Find(section, key);
+    const std::string* v = load(file)->Find(section, key);
     return v ? parseInt(*v, def) : UINT(def);
 }
 
-BOOL writeString(const std::string& hostPath, LPCSTR section, LPCSTR key, LPCSTR value)
+BOOL writeString(ProfileFile file, LPCSTR section, LPCSTR key, LPCSTR value)
 {
     if (!section)
         return key == nullptr && value == nullptr;  // "flush the cache": it is always written through
-    auto ini = tryLoad(hostPath);
+    file.statted = false;  // a write looks at the file afresh
+    const std::string& hostPath = file.host;
+    auto ini = tryLoad(file);
     if (!ini)
         return FALSE;
     std::string text;
@@ -297,21 +338,19 @@ void SetProfileWriteHook(void (*hook)(const char* hostPath, const char* section)
 
 bool ProfileHostPath(const char* fileName, std::string* hostPath)
 {
-    if (!fileName) {
-        *hostPath = WinIniHost();
-        return true;
-    }
-    if (!*fileName)
+    ProfileFile f;
+    if (!resolveProfile(fileName, &f))
         return false;
-    if (!std::strpbrk(fileName, "\\/:"))
-        return DosToHost((WindowsDirDos() + "\\" + fileName).c_str(), hostPath);
-    return DosToHost(fileName, hostPath);
+    *hostPath = f.host;
+    return true;
 }
 
 bool ReadIniSection(const std::string& hostPath, const char* section,
                     std::vector<std::pair<std::string, std::string>>* entries)
 {
-    auto ini = load(hostPath);
+    ProfileFile f;
+    f.host = hostPath;
+    auto ini = load(f);
     if (!ini->HasSection(section))
         return false;
     for (const std::string& key : ini->KeyNames(section))
@@ -323,38 +362,41 @@ bool ReadIniSection(const std::string& hostPath, const char* section,
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT16 nDefault, LPCSTR file)
 {
-    std::string host;
-    if (!win16::ProfileHostPath(file, &host))
+    win16::ProfileFile f;
+    if (!win16::resolveProfile(file, &f))
         return UINT(nDefault);
-    return win16::getInt(host, section, key, nDefault);
+    return win16::getInt(f, section, key, nDefault);
 }
 
 INT16 GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, INT16 size, LPCSTR file)
 {
-    std::string host;
-    win16::ProfileHostPath(file, &host);  // without a mapping, "" names no file: all is missing
-    return win16::getString(host, section, key, def, buffer, size);
+    win16::ProfileFile f;
+    if (!win16::resolveProfile(file, &f)) {
+        f = {};
+        f.statted = true;  // a path without a mapping names no file: everything reads as missing
+    }
+    return win16::getString(f, section, key, def, buffer, size);
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
 {
-    std::string host;
-    if (!win16::ProfileHostPath(file, &host))
+    win16::ProfileFile f;
+    if (!win16::resolveProfile(file, &f))
         return FALSE;
-    return win16::writeString(host, section, key, value);
+    return win16::writeString(f, section, key, value);
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, INT16 nDefault)
 {
-    return win16::getInt(win16::WinIniHost(), section, key, nDefault);
+    return win16::getInt(win16::winIni(), section, key, nDefault);
 }
 
 INT16 GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, INT16 size)
 {
-    return win16::getString(win16::WinIniHost(), section, key, def, buffer, size);
+    return win16::getString(win16::winIni(), section, key, def, buffer, size);
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value)
 {
-    return win16::writeString(win16::WinIniHost(), section, key, value);
+    return win16::writeString(win16::winIni(), section, key, value);
 }

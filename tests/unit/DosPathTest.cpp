@@ -53,6 +53,7 @@ TEST_F(DosPathTest, DosToHost)
         {"c:", C("APPS")},                                   // a drive alone: its current directory
         {"C:\\APPS\\Tools\\file.txt", C("APPS/Tools/file.txt")},
         {"C:\\apps\\TOOLS\\FILE.TXT", C("APPS/Tools/file.txt")},  // found without regard to case
+        {"C:\\APPS\\Tools\\FILE.TXT", C("APPS/Tools/file.txt")},  // only the last name differs
         {"C:/apps/tools/file.txt", C("APPS/Tools/file.txt")},     // '/' separates too
         {"C:\\APPS\\\\Tools\\.\\..\\Tools\\file.txt", C("APPS/Tools/file.txt")},
         {"tools\\file.txt", C("APPS/Tools/file.txt")},       // relative to the current directory
