@@ -155,7 +155,8 @@ BOOL AfxDlgProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
         return FALSE;
     if (AnswersInReturnValue(msg))
         return (BOOL)result;
-    if (result && msg != WM_NCDESTROY)
+    // The dialog manager reads a handled message's result from DWL_MSGRESULT.
+    if (msg != WM_NCDESTROY)
         ::SetWindowLong(hwnd, DWL_MSGRESULT, result);
     return TRUE;
 }
