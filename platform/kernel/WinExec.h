@@ -1,0 +1,37 @@
+// The inner steps of WinExec, apart so that tests can reach them: splitting the command line,
+// finding the program, translating arguments, and the children still to be reaped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/api/windows.h"
+
+namespace win16 {
+
+// The words of a command line: blanks and tabs separate, double quotes group (and are dropped),
+// every other character is plain. The first word is the program.
+std::vector<std::string> SplitCommandLine(const char* cmdLine);
+
+// The host file that a program word names. A word holding '\', '/' or ':' is a DOS path; a bare
+// name is looked for in the Windows directory, then on the host PATH, never in the current
+// directory. A name without extension is tried with ".EXE" as well. Returns 0 and the path, or
+// the Windows error code (2 file not found, 3 path not found, 5 access denied, 11 invalid
+// executable).
+UINT FindProgram(const std::string& word, std::string* hostPath);
+
+// An argument as the started program receives it: an absolute DOS path of a mapped drive becomes
+// the host path; everything else stays as written.
+std::string TranslateArgument(const std::string& word);
+
+// Starts `path` with `args` (args[0] included) and the environment `env` in the host directory
+// `dir`, in a session of its own, with no descriptor beyond 0, 1 and 2 inherited, and keeps its
+// pid to reap it when it ends. Returns 0, or the errno of the failed start.
+int SpawnChild(const std::string& path, const std::vector<std::string>& args,
+               const std::vector<std::string>& env, const std::string& dir, int* pid);
+
+// Children started by SpawnChild that have not been reaped yet; whether one of them still runs.
+int UnreapedChildren();
+bool ChildRunning(int pid);
+
+}  // namespace win16

@@ -1,0 +1,255 @@
+// WinExec with real children: where they start, what they receive, how programs are found, the
+// error codes, the descriptors they inherit, and that every child is reaped.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+
+#include "SessionTestSupport.h"
+#include "platform/backend/Backend.h"
+#include "platform/kernel/WinExec.h"
+
+using namespace sessiontest;
+
+namespace {
+
+class RecordingBackend : public win16::Backend {
+public:
+    void ApplyShowToChild(int pid, int cmdShow) override { shows.push_back({pid, cmdShow}); }
+    std::vector<std::pair<int, int>> shows;
+};
+
+class WinExecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        out = home.root + "/out/";
+        MakeDirs(out);
+        MakeDirs(home.C("WORK"));
+        MakeDirs(home.C("APPS"));
+        ASSERT_TRUE(win16::SetCurrentDir("C:\\WORK"));
+        path = home.root + "/bin";
+        MakeDirs(path);
+        // Empty and relative entries stand for the current directory and must be skipped.
+        setenv("PATH", (path + "::.:/usr/bin:/bin").c_str(), 1);
+    }
+
+    // A script that writes its label, its directory and its arguments, one a line, to out/<label>.
+    void WriteRecorder(const std::string& hostPath, const std::string& label)
+    {
+        std::string target = Quote(out + label);
+        WriteFile(hostPath,
+                  "#!/bin/sh\n"
+                  "{ echo " + label + "; pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " +
+                      target + ".tmp && mv " + target + ".tmp " + target + "\n",
+                  0755);
+    }
+
+    std::vector<std::string> Recorded(const std::string& label)
+    {
+        EXPECT_TRUE(WaitForFile(out + label)) << label << " did not run";
+        return Lines(ReadFile(out + label));
+    }
+
+    TempHome home;
+    std::string out, path;
+};
+
+TEST_F(WinExecTest, StartsInTheCurrentDirectoryWithItsArgumentsAsWritten)
+{
+    WriteRecorder(home.C("APPS/RECORD.SH"), "record");
+    UINT r = WinExec("C:\\APPS\\record.sh one \"two words\" a;b $HOME x|y & *", SW_SHOWNORMAL);
+    EXPECT_GE(r, 32);
+    EXPECT_EQ(Recorded("record"), (std::vector<std::string>{"record", RealPath(home.C("WORK")), "one", "two words",
+                                                             "a;b", "$HOME", "x|y", "&", "*"}));
+
+    // A relative program path is taken from the current directory of its drive.
+    WriteRecorder(home.C("APPS/REL.SH"), "relative");
+    EXPECT_GE(WinExec("..\\APPS\\REL.SH", SW_SHOWNORMAL), 32);
+    EXPECT_EQ(Recorded("relative"), (std::vector<std::string>{"relative", RealPath(home.C("WORK"))}));
+}
+
+TEST_F(WinExecTest, TranslatesAbsoluteDosPathsAmongTheArguments)
+{
+    WriteRecorder(home.C("APPS/RECORD.SH"), "args");
+    WriteFile(home.C("WORK/data.txt"), "x");
+    EXPECT_GE(WinExec("C:\\APPS\\RECORD.SH c:\\work\\DATA.TXT Z:\\etc \"C:/My Dir/f\" D:\\x rel\\path C: /opt",
+                      SW_SHOWNORMAL),
+              32);
+    EXPECT_EQ(Recorded("args"),
+              (std::vector<std::string>{"args", RealPath(home.C("WORK")), home.C("WORK/data.txt"), "/etc",
+                                        home.C("My Dir/f"), "D:\\x", "rel\\path", "C:", "/opt"}));
+}
+
+TEST_F(WinExecTest, FindsBareNamesInTheWindowsDirectoryThenOnThePath)
+{
+    WriteRecorder(home.WindowsDir() + "/WINPROG", "windows-dir");
+    WriteRecorder(path + "/winprog", "path-copy");
+    WriteRecorder(path + "/pathprog", "path");
+    WriteRecorder(home.WindowsDir() + "/TOOL.EXE", "tool");
+    WriteRecorder(home.C("WORK/curprog"), "current-dir");
+    WriteRecorder(home.C("WORK/CURPROG.EXE"), "current-dir-exe");
+
+    EXPECT_GE(WinExec("winprog", SW_SHOWNORMAL), 32);
+    EXPECT_EQ(Recorded("windows-dir").at(0), "windows-dir");
+    EXPECT_FALSE(Exists(out + "path-copy"));
+
+    EXPECT_GE(WinExec("PATHPROG first", SW_SHOWNORMAL), 32);
+    EXPECT_EQ(Recorded("path"), (std::vector<std::string>{"path", RealPath(home.C("WORK")), "first"}));
+
+    // Without an extension, NAME.EXE is tried too, for bare names and for paths.
+    EXPECT_GE(WinExec("tool bare", SW_SHOWNORMAL), 32);
+    EXPECT_EQ(Recorded("tool").back(), "bare");
+    std::remove((out + "tool").c_str());
+    EXPECT_GE(WinExec("C:\\WINDOWS\\TOOL by-path", SW_SHOWNORMAL), 32);
+    EXPECT_EQ(Recorded("tool").back(), "by-path");
+
+    EXPECT_EQ(WinExec("curprog", SW_SHOWNORMAL), 2);
+    EXPECT_EQ(WinExec("CURPROG.EXE", SW_SHOWNORMAL), 2);
+
+    // ELF programs start as well as scripts.
+    EXPECT_GE(WinExec(("sh -c \"echo elf > " + out + "elf.tmp && mv " + out + "elf.tmp " + out + "elf\"").c_str(),
+                      SW_SHOWNORMAL),
+              32);
+    EXPECT_EQ(Recorded("elf"), std::vector<std::string>{"elf"});
+    EXPECT_FALSE(Exists(out + "current-dir"));
+    EXPECT_FALSE(Exists(out + "current-dir-exe"));
+}
+
+TEST_F(WinExecTest, FailuresGiveTheWindowsCodes)
+{
+    WriteFile(home.C("APPS/NOEXEC.SH"), "#!/bin/sh\necho no\n", 0644);
+    WriteFile(home.WindowsDir() + "/NOEXEC", "#!/bin/sh\necho no\n", 0644);
+    WriteFile(home.C("APPS/PLAIN.TXT"), "just text, no interpreter line\n", 0755);
+    WriteFile(home.C("APPS/BADINTERP.SH"), "#!/nonexistent/interpreter\n", 0755);
+    WriteFile(home.C("APPS/EMPTY"), "", 0755);
+    struct Case {
+        const char* cmdLine;
+        UINT code;
+    } cases[] = {
+        {"", 2},
+        {"   ", 2},
+        {"C:\\APPS\\MISSING.EXE", 2},
+        {"nosuchprogram-anywhere", 2},
+        {"C:\\NODIR\\PROG.EXE arg", 3},
+        {"Q:\\PROG.EXE", 3},
+        {"C:\\APPS\\NOEXEC.SH", 5},
+        {"noexec", 5},
+        {"C:\\APPS\\PLAIN.TXT", 11},
+        {"C:\\APPS\\EMPTY", 11},
+        {"C:\\APPS", 11},
+        {"C:\\APPS\\BADINTERP.SH", 11},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinExec(c.cmdLine, SW_SHOWNORMAL), c.code) << "[" << c.cmdLine << "]";
+    EXPECT_EQ(win16::UnreapedChildren(), 0);
+}
+
+TEST_F(WinExecTest, HandsOverTheShowCommandAndTheHome)
+{
+    RecordingBackend backend;
+    win16::SetBackend(&backend);
+    std::string target = Quote(out + "env");
+    WriteFile(home.C("APPS/ENV.SH"),
+              "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$WIN16_CMDSHOW\" \"$WIN16_HOME\" $$ > " + target + ".tmp && mv " +
+                  target + ".tmp " + target + "\n",
+              0755);
+    struct Case {
+        UINT show;
+        bool toHost;
+    } cases[] = {{SW_SHOWMAXIMIZED, true}, {SW_SHOWNORMAL, false}, {SW_SHOWMINNOACTIVE, true},
+                 {SW_SHOWMINIMIZED, true}, {SW_MINIMIZE, true}};
+    for (const Case& c : cases) {
+        backend.shows.clear();
+        std::remove((out + "env").c_str());
+        EXPECT_GE(WinExec("C:\\APPS\\ENV.SH", c.show), 32);
+        std::vector<std::string> env = Recorded("env");
+        ASSERT_EQ(env.size(), 3u);
+        EXPECT_EQ(env[0], std::to_string(c.show));
+        EXPECT_EQ(env[1], win16::Win16Home());
+        if (c.toHost) {
+            ASSERT_EQ(backend.shows.size(), 1u) << c.show;
+            EXPECT_EQ(backend.shows[0], std::make_pair(std::stoi(env[2]), int(c.show)));
+        } else {
+            EXPECT_TRUE(backend.shows.empty());
+        }
+    }
+    win16::SetBackend(nullptr);
+}
+
+TEST_F(WinExecTest, LeaksNoDescriptorToTheChild)
+{
+    int file = open((home.root + "/secret").c_str(), O_WRONLY | O_CREAT, 0600);  // no O_CLOEXEC
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    int pipes[2];
+    ASSERT_EQ(pipe(pipes), 0);
+    ASSERT_GE(file, 3);
+
+    auto target = [](int fd) {
+        char buf[4096];
+        ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    };
+    std::vector<std::string> ours{target(file), target(pair[0]), target(pair[1]), target(pipes[0]), target(pipes[1])};
+
+    std::string script = home.C("APPS/FDS.SH");
+    std::string listing = Quote(out + "fds");
+    WriteFile(script, "#!/bin/sh\nls -l /proc/$$/fd > " + listing + ".tmp && mv " + listing + ".tmp " + listing + "\n",
+              0755);
+    EXPECT_GE(WinExec("C:\\APPS\\FDS.SH", SW_SHOWNORMAL), 32);
+    ASSERT_TRUE(WaitForFile(out + "fds"));
+    // Above 0, 1 and 2 the shell may hold only the script it reads and copies of 0, 1 and 2.
+    std::vector<std::string> allowed{RealPath(script), target(0), target(1), target(2)};
+    int seen = 0;
+    for (const std::string& line : Lines(ReadFile(out + "fds"))) {
+        size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos)
+            continue;
+        ++seen;
+        std::string where = line.substr(arrow + 4);
+        EXPECT_EQ(std::find(ours.begin(), ours.end(), where), ours.end()) << line;
+        size_t space = line.rfind(' ', arrow - 1);
+        if (std::stoi(line.substr(space + 1, arrow - space - 1)) > 2) {
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), where), allowed.end()) << line;
+        }
+    }
+    EXPECT_GE(seen, 3);
+    close(file);
+    close(pair[0]);
+    close(pair[1]);
+    close(pipes[0]);
+    close(pipes[1]);
+}
+
+TEST_F(WinExecTest, ReapsItsChildrenAndOnlyThem)
+{
+    pid_t mine = Spawn({"/bin/true"});
+    ASSERT_GT(mine, 0);
+
+    std::string target = Quote(out + "pid");
+    WriteFile(home.C("APPS/PID.SH"), "#!/bin/sh\necho $$ > " + target + ".tmp && mv " + target + ".tmp " + target + "\n",
+              0755);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 5; ++i) {
+        std::remove((out + "pid").c_str());
+        EXPECT_GE(WinExec("C:\\APPS\\PID.SH", SW_SHOWNORMAL), 32);
+        ASSERT_TRUE(WaitForFile(out + "pid"));
+        children.push_back(std::stoi(ReadFile(out + "pid")));
+    }
+    // A reaped child leaves no /proc entry; a zombie would stay there.
+    for (pid_t child : children) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Exists("/proc/" + std::to_string(child)) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(Exists("/proc/" + std::to_string(child))) << "process " << child << " was not reaped";
+    }
+    EXPECT_EQ(win16::UnreapedChildren(), 0);
+
+    // A child that the process started itself is still there for its own waitpid.
+    int status = 0;
+    EXPECT_EQ(waitpid(mine, &status, 0), mine);
+}
+
+}  // namespace
