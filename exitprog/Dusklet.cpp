@@ -1,6 +1,7 @@
-#include "platform/api/windows.h"
+// Dusklet has no window: its entry only hands the argument text on.
+#include "Dusklet.h"
 
-INT16 PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR, INT16)
+INT16 PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, INT16)
 {
-    return 0;
+    return DuskletMain(lpCmdLine);
 }

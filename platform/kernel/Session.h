@@ -1,0 +1,59 @@
+// The session: the running programs of the platform for one user, one display and one
+// $WIN16_HOME. They meet in a directory of their own,
+//   ${XDG_RUNTIME_DIR:-/tmp}/win16-<uid>/<16 hex digits of a hash of home and display>/
+// which holds one lock file per module (the single-instance test) and one unix socket per
+// running program (<pid>.sock), through which ExitWindows asks the others and ends them.
+//
+// The socket speaks single lines: "QUERY" is answered "1" (agree) or "0" (refuse) after the
+// program sent WM_QUERYENDSESSION to its top-level windows; "END 1" and "END 0" are answered
+// "OK" after WM_ENDSESSION; after "END 1" the program ends without destroying its windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/api/windows.h"
+
+namespace win16 {
+
+// The session directory, made on first use (mode 0700) for the current $WIN16_HOME and the
+// current backend's display. Empty when it cannot be used, which is said once on stderr; the
+// program then runs as if alone.
+std::string SessionDir();
+
+// Takes this program's shared hold on its module's lock and keeps it for the program's life.
+// True when another live process of the same module holds it already.
+bool TakeInstanceLock(const std::string& moduleName);
+void ReleaseInstanceLock();
+
+// Listens on <session>/<pid>.sock, served from the message loop. Removed again at exit, and by
+// LeaveSession (which also gives up the instance lock).
+void JoinSession();
+void LeaveSession();
+bool InSession();
+
+// Test seams. In test mode an agreed session end runs its host command and ExitWindows returns
+// TRUE, instead of ending the process. The timeout is how long a program has to answer.
+void SetExitWindowsTestMode(bool on);
+void SetSessionTimeoutForTest(int ms);
+int SessionTimeoutMs();
+
+// Shared by the two sides of the session. ---------------------------------------------------
+
+// Sends WM_QUERYENDSESSION to this program's top-level windows, one after the other, and
+// stops at the first that refuses. `asked` receives every window asked, the refusing one too.
+bool QueryOwnWindows(std::vector<HWND>* asked);
+std::vector<HWND> OwnTopLevelWindows();
+void SendEndSession(const std::vector<HWND>& windows, BOOL ending);
+
+// True while this program's own ExitWindows runs: requests of others are then refused, so that
+// two programs ending the session at once do not both go ahead.
+bool SessionEndRunning();
+// Answers the requests that wait on this program's socket (also while ExitWindows waits).
+void ServeSessionRequests();
+int SessionListenFd();
+
+// Ends this program as Windows ends a task at the end of the session: no window is destroyed.
+[[noreturn]] void EndProgramNow();
+
+}  // namespace win16
