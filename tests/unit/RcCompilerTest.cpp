@@ -1,20 +1,22 @@
 // The resource compiler: its source format, the .ICO and .win16icons bytes it writes, the
-// resource sources the two programs ship, and the w16rc tool itself. The compiler's sources are
-// built into this test directly, as the test links only the platform.
+// resource sources the two programs ship, and the w16rc tool itself (its sources are built into
+// the unit tests by RcSources.cpp).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "platform/gdi/GdiInternal.h"
-#include "tools/rc/IcoWriter.cpp"
-#include "tools/rc/RcReader.cpp"
-#include "tools/rc/RcWriter.cpp"
+#include "tools/rc/IcoWriter.h"
+#include "tools/rc/RcReader.h"
+#include "tools/rc/RcWriter.h"
 
 namespace {
 
