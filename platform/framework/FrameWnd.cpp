@@ -25,7 +25,7 @@ BOOL CFrameWnd::Create(const char* className, const char* windowName, DWORD styl
     }
     if (!className) {
         className = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursor(0, IDC_ARROW),
-                                        (HBRUSH)(COLOR_WINDOW + 1), ::LoadIcon(0, IDI_APPLICATION));
+                                        (HBRUSH)::GetStockObject(WHITE_BRUSH), ::LoadIcon(0, IDI_APPLICATION));
     }
     INT16 x = rect.left, y = rect.top;
     INT16 w = (INT16)(rect.right - rect.left), h = (INT16)(rect.bottom - rect.top);
