@@ -54,6 +54,10 @@ void DeviceContext::Touch(IRect r)
     r = r.intersect(ClipBounds());
     if (r.empty())
         return;
+    if (batchDepth > 0) {
+        batchBox = batchBox.unite(r);
+        return;
+    }
     for (const IRect& d : surface->dirty.rects())
         if (d.left <= r.left && d.top <= r.top && d.right >= r.right && d.bottom >= r.bottom)
             return;

@@ -65,8 +65,12 @@ public:
     int Depth() const;
     BitmapObject* Bitmap() const;
 
-    // Records that a part of a window surface changed (clipped to the DC's clip).
+    // Records that a part of a window surface changed (clipped to the DC's clip). Inside a
+    // TouchBatch the parts are gathered into one rectangle, recorded when the batch ends:
+    // one shape adds one rectangle to the surface's dirty region, not one per stroke.
     void Touch(IRect surfaceRect);
+    int batchDepth = 0;
+    IRect batchBox;
 
 private:
     void UpdateClip();
@@ -76,6 +80,24 @@ private:
 };
 
 DeviceContext* DcOf(HDC hdc);
+
+class TouchBatch {
+public:
+    explicit TouchBatch(DeviceContext& dc) : dc_(dc) { dc_.batchDepth++; }
+    ~TouchBatch()
+    {
+        if (--dc_.batchDepth == 0 && !dc_.batchBox.empty()) {
+            IRect box = dc_.batchBox;
+            dc_.batchBox = {};
+            dc_.Touch(box);
+        }
+    }
+    TouchBatch(const TouchBatch&) = delete;
+    TouchBatch& operator=(const TouchBatch&) = delete;
+
+private:
+    DeviceContext& dc_;
+};
 
 // Selecting into the current state and into saved states keeps objects counted as selected.
 void RetainState(const DcState& s, HDC hdc);

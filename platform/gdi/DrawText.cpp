@@ -131,6 +131,7 @@ INT16 DrawText(HDC hdc, LPCSTR text, INT16 count, LPRECT rect, UINT format)
         top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
     else if (single && (format & DT_BOTTOM))
         top = rect->bottom - lineHeight;
+    TouchBatch batch(*dc);
     IRect area{dc->SX(rect->left), dc->SY(rect->top), dc->SX(rect->right), dc->SY(rect->bottom)};
     const IRect* limit = (format & DT_NOCLIP) ? nullptr : &area;
 

@@ -47,6 +47,105 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
     dc.Touch(box);
 }
 
+// An icon block decoded for drawing: opaque runs copy straight from `color`, and the few
+// pixels under the mask with a colour other than black are XORed. Buttons draw the same
+// icons at every paint, so the last few are kept; a kept entry is used only while the block
+// still holds the very bytes it was made from.
+struct DecodedIcon {
+    HICON handle = 0;
+    std::vector<uint8_t> raw;
+    int width = 0, height = 0, bits = 0;
+    std::vector<uint32_t> color;
+    struct Run {
+        int16_t y, x0, x1;
+        bool opaque;
+    };
+    std::vector<Run> runs;  // row by row
+};
+
+void Decode(const IconBlockView& v, DecodedIcon* d)
+{
+    d->width = v.width;
+    d->height = v.height;
+    d->bits = v.bits;
+    d->color.resize(size_t(v.width) * v.height);
+    d->runs.clear();
+    for (int y = 0; y < v.height; y++) {
+        int x = 0;
+        while (x < v.width) {
+            bool masked = IconMasked(v, x, y);
+            uint32_t c = IconPixel(v, x, y);
+            d->color[size_t(y) * v.width + x] = c;
+            if (masked && c == 0) {
+                x++;
+                continue;
+            }
+            int end = x + 1;
+            while (end < v.width && IconMasked(v, end, y) == masked &&
+                   (masked ? IconPixel(v, end, y) != 0 : true)) {
+                d->color[size_t(y) * v.width + end] = IconPixel(v, end, y);
+                end++;
+            }
+            d->runs.push_back({int16_t(y), int16_t(x), int16_t(end), !masked});
+            x = end;
+        }
+    }
+}
+
+const DecodedIcon& Decoded(HICON icon, const uint8_t* data, size_t size, const IconBlockView& v)
+{
+    static std::vector<DecodedIcon> cache;  // most recently used last
+    for (size_t i = cache.size(); i-- > 0;) {
+        DecodedIcon& d = cache[i];
+        if (d.handle == icon && d.raw.size() == size && std::memcmp(d.raw.data(), data, size) == 0) {
+            if (i + 1 != cache.size())
+                std::swap(cache[i], cache.back());
+            return cache.back();
+        }
+    }
+    constexpr size_t kKept = 64;
+    if (cache.size() >= kKept)
+        cache.erase(cache.begin());
+    cache.emplace_back();
+    DecodedIcon& d = cache.back();
+    d.handle = icon;
+    d.raw.assign(data, data + size);
+    Decode(v, &d);
+    return d;
+}
+
+void DrawDecoded(DeviceContext& dc, int sx, int sy, const DecodedIcon& d)
+{
+    IRect box = IRect{sx, sy, sx + d.width, sy + d.height}.intersect(dc.ClipBounds());
+    if (box.empty())
+        return;
+    int depth = dc.Depth();
+    bool exact = depth == 24 || depth == d.bits;  // palette colours at their own depth
+    Surface& s = *dc.surface;
+    for (const IRect& clip : dc.Clip()) {
+        IRect r = box.intersect(clip);
+        if (r.empty())
+            continue;
+        for (const DecodedIcon::Run& run : d.runs) {
+            int y = sy + run.y;
+            if (y < r.top || y >= r.bottom)
+                continue;
+            int x0 = std::max(sx + run.x0, r.left), x1 = std::min(sx + run.x1, r.right);
+            if (x0 >= x1)
+                continue;
+            uint32_t* out = s.row(y);
+            const uint32_t* in = d.color.data() + size_t(run.y) * d.width - sx;
+            if (run.opaque && exact) {
+                std::memcpy(out + x0, in + x0, size_t(x1 - x0) * 4);
+            } else {
+                for (int x = x0; x < x1; x++)
+                    out[x] = run.opaque ? ReduceToDepth(depth, in[x]) : Rop2(depth, R2_XORPEN, out[x], in[x]);
+            }
+        }
+    }
+    dc.Touch(box);
+}
+
 }  // namespace
 
 size_t IconBlockSize(int width, int height, int bits)
@@ -197,22 +296,18 @@ using namespace win16::gdi;
 BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON icon)
 {
     DeviceContext* dc = DcOf(hdc);
-    if (!dc || !dc->surface)
+    if (!dc || !dc->surface || !icon || HandleKindOf(icon) != HandleKind::Global)
         return FALSE;
-    return WithIconBlock(icon, [&](const IconBlockView& v) {
-        if (v.bits == 24) {
-            DrawMasked(*dc, dc->SX(x), dc->SY(y), v.width, v.height,
-                       [&](int ix, int iy) {
-                           const uint8_t* p = v.color + size_t(iy) * v.colorStride + size_t(ix) * 3;
-                           return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-                       },
-                       [&](int ix, int iy) { return IconMasked(v, ix, iy); });
-        } else {
-            DrawMasked(*dc, dc->SX(x), dc->SY(y), v.width, v.height,
-                       [&](int ix, int iy) { return IconPixel(v, ix, iy); },
-                       [&](int ix, int iy) { return IconMasked(v, ix, iy); });
-        }
-    });
+    DWORD size = GlobalSize(icon);
+    auto* data = static_cast<const uint8_t*>(GlobalLock(icon));
+    if (!data)
+        return FALSE;
+    IconBlockView v;
+    bool ok = ParseIconBlock(data, size, &v);
+    if (ok)
+        DrawDecoded(*dc, dc->SX(x), dc->SY(y), Decoded(icon, data, size, v));
+    GlobalUnlock(icon);
+    return ok;
 }
 
 HICON CreateIcon(HINSTANCE, INT16 width, INT16 height, BYTE planes, BYTE bitsPixel,

@@ -66,7 +66,7 @@ void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
             uint32_t* p = s.row(y) + i.left;
             int n = i.right - i.left;
             if (copy) {
-                std::fill_n(p, n, c);
+                FillPixels(p, n, c);
             } else if (depth == 24) {
                 for (int x = 0; x < n; x++)
                     p[x] = Rop2Bits(rop2, p[x], rgb) & 0xFFFFFF;

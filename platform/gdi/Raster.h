@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
@@ -11,6 +12,21 @@
 namespace win16::gdi {
 
 constexpr int kR2Nop = 11;  // R2_NOP, which windows.h does not name
+
+// n pixels of one colour, with wide stores: span fills are most of what GDI does.
+inline void FillPixels(uint32_t* p, int n, uint32_t c)
+{
+    uint64_t cc = uint64_t(c) << 32 | c;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(p + i, &cc, 8);
+        std::memcpy(p + i + 2, &cc, 8);
+        std::memcpy(p + i + 4, &cc, 8);
+        std::memcpy(p + i + 6, &cc, 8);
+    }
+    for (; i < n; i++)
+        p[i] = c;
+}
 
 // dst combined with pen by a binary raster operation (R2_*), at the given depth: at 4 bits
 // the operation works on VGA palette indices, as the hardware does.

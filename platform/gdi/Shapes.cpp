@@ -95,6 +95,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, INT16 count)
     DeviceContext* dc = DcOf(hdc);
     if (!dc || !dc->surface || !pts || count < 2)
         return FALSE;
+    TouchBatch batch(*dc);
     const PenObject* pen = PenOf(dc->state.pen);
     int style = 0;
     for (int i = 0; i + 1 < count; i++)
@@ -108,6 +109,7 @@ BOOL Rectangle(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom)
     DeviceContext* dc = DcOf(hdc);
     if (!dc || !dc->surface)
         return FALSE;
+    TouchBatch batch(*dc);
     Normalized n = SurfaceRect(*dc, left, top, right, bottom);
     const PenObject* pen = PenOf(dc->state.pen);
     const BrushObject* brush = BrushOf(dc->state.brush);
@@ -148,6 +150,7 @@ BOOL Ellipse(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom)
     DeviceContext* dc = DcOf(hdc);
     if (!dc || !dc->surface)
         return FALSE;
+    TouchBatch batch(*dc);
     Normalized n = SurfaceRect(*dc, left, top, right, bottom);
     const PenObject* pen = PenOf(dc->state.pen);
     const BrushObject* brush = BrushOf(dc->state.brush);
@@ -206,6 +209,7 @@ BOOL Polygon(HDC hdc, const POINT* pts, INT16 count)
     DeviceContext* dc = DcOf(hdc);
     if (!dc || !dc->surface || !pts || count < 2)
         return FALSE;
+    TouchBatch batch(*dc);
     std::vector<std::pair<int, int>> p;
     for (int i = 0; i < count; i++)
         p.emplace_back(dc->SX(pts[i].x), dc->SY(pts[i].y));
@@ -261,6 +265,7 @@ INT16 FrameRect(HDC hdc, LPCRECT rect, HBRUSH brush)
     DeviceContext* dc = DcOf(hdc);
     if (!dc || !dc->surface || !rect)
         return 0;
+    TouchBatch batch(*dc);
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return 1;
     Normalized n = SurfaceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
@@ -283,6 +288,7 @@ void DrawFocusRect(HDC hdc, LPCRECT rect)
     DeviceContext* dc = DcOf(hdc);
     if (!dc || !dc->surface || !rect || rect->right <= rect->left || rect->bottom <= rect->top)
         return;
+    TouchBatch batch(*dc);
     Normalized n = SurfaceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
     for (const IRect& side : FrameSides(n))
         InvertChecker(*dc, side);

@@ -23,6 +23,7 @@ void Output(DeviceContext& dc, const DcFont& font, int x, int y, UINT options,
             LPCRECT rect, const TextLine& line)
 {
     RealFont& f = *font.real;
+    TouchBatch batch(dc);
     UINT align = dc.state.textAlign;
     bool updateCp = align & 1;  // TA_UPDATECP
     if (updateCp) {
