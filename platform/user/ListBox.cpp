@@ -1,0 +1,822 @@
+// The LISTBOX class: a list of strings (or, owner-drawn, of items the parent draws through
+// WM_DRAWITEM, sized once through WM_MEASUREITEM), one selected item or several, a caret item
+// that shows the focus, a scroll bar drawn inside the client area, and several columns
+// scrolled sideways with LBS_MULTICOLUMN. LBN_SELCHANGE and LBN_DBLCLK go to the parent when
+// the list has LBS_NOTIFY.
+//
+// Changes of selection and focus redraw only the items concerned: ODA_SELECT for the items
+// whose selection changed and ODA_FOCUS to take the focus rectangle off one item and put it on
+// another. The focus rectangle is drawn with XOR, so it is always taken off before an item
+// under it is drawn again.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "UiClasses.h"
+#include "UiColors.h"
+#include "UiDraw.h"
+#include "UiScrollBar.h"
+
+namespace win16::user {
+namespace {
+
+struct ListItem {
+    std::string text;
+    DWORD data = 0;
+    bool selected = false;  // multiple selection
+};
+
+constexpr int kNone = -2;  // no item (-1 stands for the empty list's focus)
+
+struct ListState {
+    std::vector<ListItem> items;
+    int cur = -1;
+    int caret = 0;
+    int top = 0;
+    int itemHeight = 16;
+    int columnWidth = 0;
+    HFONT font = 0;
+    bool focused = false;
+    bool redraw = true;
+    bool tracking = false;
+    bool draggingThumb = false;
+    int focusShown = kNone;
+};
+
+WindowStates<ListState>& States()
+{
+    static WindowStates<ListState> states;
+    return states;
+}
+
+LONG StyleOf(HWND hwnd) { return GetWindowLong(hwnd, GWL_STYLE); }
+bool OwnerDraw(HWND hwnd) { return StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
+bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS); }
+bool MultiSel(HWND hwnd) { return StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
+bool MultiColumn(HWND hwnd) { return StyleOf(hwnd) & LBS_MULTICOLUMN; }
+bool Notifies(HWND hwnd) { return StyleOf(hwnd) & LBS_NOTIFY; }
+
+int Count(const ListState& st) { return int(st.items.size()); }
+
+// ---- geometry -------------------------------------------------------------------------------
+
+struct Geometry {
+    RECT area{};          // where items are drawn
+    ScrollBar bar;
+    bool hasBar = false;
+    int rows = 1;         // items per column (multi-column), or whole items visible
+    int columns = 1;      // visible columns
+};
+
+int ColumnWidth(HWND hwnd, const ListState& st)
+{
+    if (st.columnWidth > 0)
+        return st.columnWidth;
+    int w = 16 * 7;
+    (void)hwnd;
+    return w;
+}
+
+Geometry GeometryOf(HWND hwnd, const ListState& st)
+{
+    Geometry g;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    g.area = rc;
+    const int h = std::max(1, st.itemHeight);
+    const LONG style = StyleOf(hwnd);
+    if (MultiColumn(hwnd)) {
+        bool want = style & WS_HSCROLL;
+        int barH = GetSystemMetrics(SM_CYHSCROLL);
+        RECT area = rc;
+        if (want)
+            area.bottom = INT16(std::max<int>(area.top, area.bottom - barH + 1));
+        g.rows = std::max(1, (area.bottom - area.top) / h);
+        int cw = std::max(1, ColumnWidth(hwnd, st));
+        g.columns = std::max(1, (area.right - area.left) / cw);
+        int totalCols = (Count(st) + g.rows - 1) / g.rows;
+        int maxCol = std::max(0, totalCols - g.columns);
+        if (want && (maxCol > 0 || (style & LBS_DISABLENOSCROLL))) {
+            g.area = area;
+            g.hasBar = true;
+            g.bar.vertical = false;
+            g.bar.rect = RECT{INT16(rc.left - 1), INT16(area.bottom - 1), INT16(rc.right + 1),
+                              INT16(rc.bottom + 1)};
+            g.bar.maxPos = maxCol;
+            g.bar.pos = st.top / g.rows;
+        }
+        return g;
+    }
+    g.rows = std::max(1, (rc.bottom - rc.top) / h);
+    int maxTop = std::max(0, Count(st) - g.rows);
+    if ((style & WS_VSCROLL) && (maxTop > 0 || (style & LBS_DISABLENOSCROLL))) {
+        int barW = GetSystemMetrics(SM_CXVSCROLL);
+        g.area.right = INT16(std::max<int>(rc.left, rc.right - barW + 1));
+        g.hasBar = true;
+        g.bar.vertical = true;
+        g.bar.rect = RECT{INT16(g.area.right - 1), INT16(rc.top - 1), INT16(rc.right + 1),
+                          INT16(rc.bottom + 1)};
+        g.bar.maxPos = maxTop;
+        g.bar.pos = st.top;
+    }
+    return g;
+}
+
+int MaxTop(HWND hwnd, const ListState& st)
+{
+    Geometry g = GeometryOf(hwnd, st);
+    if (MultiColumn(hwnd)) {
+        int totalCols = (Count(st) + g.rows - 1) / g.rows;
+        return std::max(0, totalCols - g.columns) * g.rows;
+    }
+    return std::max(0, Count(st) - g.rows);
+}
+
+bool ItemRect(HWND hwnd, const ListState& st, int i, RECT* r)
+{
+    Geometry g = GeometryOf(hwnd, st);
+    const int h = st.itemHeight;
+    int slot = i < 0 ? 0 : i;  // the empty list's focus takes the first slot
+    if (MultiColumn(hwnd)) {
+        int rel = slot - st.top;
+        if (rel < 0)
+            return false;
+        int col = rel / g.rows, row = rel % g.rows;
+        int cw = ColumnWidth(hwnd, st);
+        *r = RECT{INT16(g.area.left + col * cw), INT16(g.area.top + row * h),
+                  INT16(g.area.left + (col + 1) * cw), INT16(g.area.top + (row + 1) * h)};
+    } else {
+        int rel = slot - st.top;
+        *r = RECT{g.area.left, INT16(g.area.top + rel * h), g.area.right,
+                  INT16(g.area.top + (rel + 1) * h)};
+    }
+    return r->bottom > g.area.top && r->top < g.area.bottom && r->left < g.area.right;
+}
+
+int ItemAtPoint(HWND hwnd, const ListState& st, POINT pt)
+{
+    Geometry g = GeometryOf(hwnd, st);
+    if (!PtInRect(&g.area, pt))
+        return -1;
+    int row = (pt.y - g.area.top) / std::max(1, st.itemHeight);
+    int i;
+    if (MultiColumn(hwnd)) {
+        int col = (pt.x - g.area.left) / std::max(1, ColumnWidth(hwnd, st));
+        if (row >= g.rows)
+            return -1;
+        i = st.top + col * g.rows + row;
+    } else {
+        i = st.top + row;
+    }
+    return i < Count(st) ? i : -1;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void DrawOne(HWND hwnd, HDC hdc, ListState& st, int i, UINT action)
+{
+    RECT r;
+    if (!ItemRect(hwnd, st, i, &r))
+        return;
+    const bool selected = i >= 0 && i < Count(st) &&
+                          (MultiSel(hwnd) ? st.items[size_t(i)].selected : i == st.cur);
+    if (OwnerDraw(hwnd)) {
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = UINT(GetDlgCtrlID(hwnd));
+        dis.itemID = UINT(i);
+        dis.itemAction = action;
+        dis.itemState = UINT((selected ? ODS_SELECTED : 0) |
+                             (st.focused && i == st.caret ? ODS_FOCUS : 0) |
+                             (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED));
+        dis.hwndItem = hwnd;
+        dis.hDC = hdc;
+        dis.rcItem = r;
+        dis.itemData = (i >= 0 && i < Count(st)) ? st.items[size_t(i)].data : 0;
+        SendMessage(GetParent(hwnd), WM_DRAWITEM, WPARAM(dis.CtlID), PtrToLParam(&dis));
+        return;
+    }
+    if (action == ODA_FOCUS) {
+        DrawFocusRect(hdc, &r);
+        return;
+    }
+    if (i < 0 || i >= Count(st))
+        return;
+    COLORREF text = GetTextColor(hdc);
+    if (selected) {
+        FillSolid(hdc, r, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        HBRUSH bg = ControlColor(hwnd, hdc, CTLCOLOR_LISTBOX);
+        FillRect(hdc, &r, bg);
+        text = GetTextColor(hdc);
+    }
+    if (!IsWindowEnabled(hwnd))
+        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+    const std::string& s = st.items[size_t(i)].text;
+    SetBkMode(hdc, TRANSPARENT);
+    int y = r.top + (r.bottom - r.top - FontHeight(hdc)) / 2;
+    TextOut(hdc, INT16(r.left + 2), INT16(y), s.data(), INT16(s.size()));
+    SetTextColor(hdc, text);
+}
+
+// The item that should show the focus rectangle now, or kNone.
+int FocusTarget(HWND hwnd, const ListState& st)
+{
+    if (!st.focused)
+        return kNone;
+    if (st.items.empty())
+        return OwnerDraw(hwnd) ? -1 : kNone;
+    RECT r;
+    return ItemRect(hwnd, st, st.caret, &r) ? st.caret : kNone;
+}
+
+class ListDC {
+public:
+    explicit ListDC(HWND hwnd, const ListState& st) : hwnd_(hwnd), hdc_(GetDC(hwnd))
+    {
+        old_ = SelectObject(hdc_, ControlFont(st.font));
+        ControlColor(hwnd, hdc_, CTLCOLOR_LISTBOX);
+    }
+    ~ListDC() { SelectObject(hdc_, old_); ReleaseDC(hwnd_, hdc_); }
+    HDC get() const { return hdc_; }
+private:
+    HWND hwnd_;
+    HDC hdc_;
+    HGDIOBJ old_;
+};
+
+void HideFocus(HWND hwnd, HDC hdc, ListState& st)
+{
+    if (st.focusShown != kNone) {
+        int at = st.focusShown;
+        st.focusShown = kNone;
+        bool was = st.focused;
+        st.focused = false;  // the item is drawn without ODS_FOCUS while it is taken off
+        DrawOne(hwnd, hdc, st, at, ODA_FOCUS);
+        st.focused = was;
+    }
+}
+
+void ShowFocus(HWND hwnd, HDC hdc, ListState& st)
+{
+    int at = FocusTarget(hwnd, st);
+    if (at != kNone && st.focusShown == kNone) {
+        DrawOne(hwnd, hdc, st, at, ODA_FOCUS);
+        st.focusShown = at;
+    }
+}
+
+void Paint(HWND hwnd)
+{
+    PAINTSTRUCT ps{};
+    HDC hdc = BeginPaint(hwnd, &ps);
+    ListState* st = States().Find(hwnd);
+    if (st) {
+        SelectGuard font(hdc, ControlFont(st->font));
+        HBRUSH bg = ControlColor(hwnd, hdc, CTLCOLOR_LISTBOX);
+        Geometry g = GeometryOf(hwnd, *st);
+        FillRect(hdc, &g.area, bg);
+        st->focusShown = kNone;
+        for (int i = st->top; i < Count(*st); ++i) {
+            RECT r;
+            if (!ItemRect(hwnd, *st, i, &r))
+                break;
+            DrawOne(hwnd, hdc, *st, i, ODA_DRAWENTIRE);
+        }
+        ShowFocus(hwnd, hdc, *st);
+        if (g.hasBar)
+            DrawScrollBar(hdc, g.bar, IsWindowEnabled(hwnd));
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void Repaint(HWND hwnd, ListState* st)
+{
+    if (!st->redraw)
+        return;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+}
+
+// ---- selection and scrolling ----------------------------------------------------------------
+
+void ScrollTo(HWND hwnd, ListState* st, int top)
+{
+    if (MultiColumn(hwnd)) {
+        int rows = GeometryOf(hwnd, *st).rows;
+        top = top / rows * rows;
+    }
+    top = std::clamp(top, 0, MaxTop(hwnd, *st));
+    if (top == st->top)
+        return;
+    st->top = top;
+    Repaint(hwnd, st);
+}
+
+void EnsureVisible(HWND hwnd, ListState* st, int i)
+{
+    if (i < 0 || i >= Count(*st))
+        return;
+    Geometry g = GeometryOf(hwnd, *st);
+    int perPage = MultiColumn(hwnd) ? g.rows * g.columns : g.rows;
+    if (i < st->top)
+        ScrollTo(hwnd, st, i);
+    else if (i >= st->top + perPage)
+        ScrollTo(hwnd, st, i - perPage + (MultiColumn(hwnd) ? g.rows : 1));
+}
+
+// Selects item i (single selection) and moves the caret there, redrawing what changed.
+// Returns whether the selection changed.
+bool Select(HWND hwnd, ListState* st, int i)
+{
+    if (i >= Count(*st))
+        i = -1;
+    EnsureVisible(hwnd, st, i);
+    const int oldCur = st->cur;
+    if (oldCur == i && (i < 0 || st->caret == i))
+        return false;
+    if (!st->redraw) {
+        st->cur = i;
+        if (i >= 0)
+            st->caret = i;
+        return oldCur != i;
+    }
+    ListDC dc(hwnd, *st);
+    HideFocus(hwnd, dc.get(), *st);
+    st->cur = i;
+    if (i >= 0)
+        st->caret = i;
+    if (oldCur != i) {
+        if (oldCur >= 0)
+            DrawOne(hwnd, dc.get(), *st, oldCur, ODA_SELECT);
+        if (i >= 0)
+            DrawOne(hwnd, dc.get(), *st, i, ODA_SELECT);
+    }
+    ShowFocus(hwnd, dc.get(), *st);
+    return oldCur != i;
+}
+
+void MoveCaretMulti(HWND hwnd, ListState* st, int i)
+{
+    i = std::clamp(i, 0, std::max(0, Count(*st) - 1));
+    EnsureVisible(hwnd, st, i);
+    if (!st->redraw) {
+        st->caret = i;
+        return;
+    }
+    ListDC dc(hwnd, *st);
+    HideFocus(hwnd, dc.get(), *st);
+    st->caret = i;
+    ShowFocus(hwnd, dc.get(), *st);
+}
+
+void ToggleMulti(HWND hwnd, ListState* st, int i)
+{
+    if (i < 0 || i >= Count(*st))
+        return;
+    ListDC dc(hwnd, *st);
+    HideFocus(hwnd, dc.get(), *st);
+    st->items[size_t(i)].selected = !st->items[size_t(i)].selected;
+    st->caret = i;
+    DrawOne(hwnd, dc.get(), *st, i, ODA_SELECT);
+    ShowFocus(hwnd, dc.get(), *st);
+}
+
+void NotifySelChange(HWND hwnd)
+{
+    if (Notifies(hwnd))
+        NotifyParent(hwnd, LBN_SELCHANGE);
+}
+
+void UserPick(HWND hwnd, ListState* st, int i)
+{
+    if (MultiSel(hwnd)) {
+        MoveCaretMulti(hwnd, st, i);
+        return;
+    }
+    if (Select(hwnd, st, i))
+        NotifySelChange(hwnd);
+}
+
+void Scroll(HWND hwnd, ListState* st, ScrollPart part)
+{
+    Geometry g = GeometryOf(hwnd, *st);
+    int line = MultiColumn(hwnd) ? g.rows : 1;
+    int page = MultiColumn(hwnd) ? g.rows * g.columns : g.rows;
+    switch (part) {
+    case ScrollPart::LineUp: ScrollTo(hwnd, st, st->top - line); break;
+    case ScrollPart::LineDown: ScrollTo(hwnd, st, st->top + line); break;
+    case ScrollPart::PageUp: ScrollTo(hwnd, st, st->top - page); break;
+    case ScrollPart::PageDown: ScrollTo(hwnd, st, st->top + page); break;
+    default: break;
+    }
+}
+
+void KeyDown(HWND hwnd, ListState* st, WPARAM key)
+{
+    if (st->items.empty())
+        return;
+    Geometry g = GeometryOf(hwnd, *st);
+    const bool columns = MultiColumn(hwnd);
+    const int page = std::max(1, columns ? g.rows * g.columns : g.rows - 1);
+    int from = MultiSel(hwnd) ? st->caret : (st->cur >= 0 ? st->cur : st->caret);
+    int to = from;
+    switch (key) {
+    case VK_UP: to = from - 1; break;
+    case VK_DOWN: to = from + 1; break;
+    case VK_LEFT: to = columns ? from - g.rows : from - 1; break;
+    case VK_RIGHT: to = columns ? from + g.rows : from + 1; break;
+    case VK_PRIOR: to = from - page; break;
+    case VK_NEXT: to = from + page; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = Count(*st) - 1; break;
+    case VK_SPACE:
+        if (MultiSel(hwnd)) {
+            ToggleMulti(hwnd, st, st->caret);
+            NotifySelChange(hwnd);
+        }
+        return;
+    default:
+        return;
+    }
+    UserPick(hwnd, st, std::clamp(to, 0, Count(*st) - 1));
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
+}
+
+int Find(const ListState& st, int start, const char* prefix, bool exact)
+{
+    int n = Count(st);
+    if (n == 0 || !prefix)
+        return LB_ERR;
+    for (int k = 1; k <= n; ++k) {
+        int i = ((start < 0 ? -1 : start) + k) % n;
+        const std::string& s = st.items[size_t(i)].text;
+        if (exact ? strcasecmp(s.c_str(), prefix) == 0 : StartsWithNoCase(s, prefix))
+            return i;
+    }
+    return LB_ERR;
+}
+
+int Insert(HWND hwnd, ListState* st, int index, LPARAM lParam, bool sorted)
+{
+    ListItem item;
+    if (HasStrings(hwnd)) {
+        const char* text = LParamToPtr<const char>(lParam);
+        item.text = text ? text : "";
+    } else {
+        item.data = DWORD(lParam);
+    }
+    int n = Count(*st);
+    if (sorted && HasStrings(hwnd)) {
+        index = 0;
+        while (index < n && strcasecmp(st->items[size_t(index)].text.c_str(), item.text.c_str()) <= 0)
+            ++index;
+    } else if (index < 0 || index > n) {
+        index = n;
+    }
+    st->items.insert(st->items.begin() + index, std::move(item));
+    if (st->cur >= index)
+        ++st->cur;
+    if (st->caret >= index && n > 0)
+        ++st->caret;
+    Repaint(hwnd, st);
+    return index;
+}
+
+void MeasureItems(HWND hwnd, ListState* st)
+{
+    HDC hdc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(hdc, ControlFont(st->font));
+    int fontH = FontHeight(hdc);
+    SelectObject(hdc, old);
+    DeleteDC(hdc);
+    if (!OwnerDraw(hwnd)) {
+        st->itemHeight = std::max(1, fontH);
+        return;
+    }
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_LISTBOX;
+    mis.CtlID = UINT(GetDlgCtrlID(hwnd));
+    mis.itemWidth = UINT(rc.right - rc.left);
+    mis.itemHeight = UINT(std::max(1, fontH));
+    SendMessage(GetParent(hwnd), WM_MEASUREITEM, WPARAM(mis.CtlID), PtrToLParam(&mis));
+    st->itemHeight = std::max<int>(1, mis.itemHeight);
+}
+
+// Without LBS_NOINTEGRALHEIGHT the list is made as high as a whole number of items.
+void FitIntegralHeight(HWND hwnd, const ListState& st)
+{
+    if (StyleOf(hwnd) & LBS_NOINTEGRALHEIGHT)
+        return;
+    RECT wr, cr;
+    GetWindowRect(hwnd, &wr);
+    GetClientRect(hwnd, &cr);
+    int h = cr.bottom - cr.top;
+    int fit = h / st.itemHeight * st.itemHeight;
+    if (fit <= 0 || fit == h)
+        return;
+    int nc = (wr.bottom - wr.top) - h;
+    SetWindowPos(hwnd, 0, 0, 0, INT16(wr.right - wr.left), INT16(fit + nc),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MouseDown(HWND hwnd, ListState* st, POINT pt, bool doubleClick)
+{
+    Geometry g = GeometryOf(hwnd, *st);
+    if (g.hasBar && PtInRect(&g.bar.rect, pt)) {
+        ScrollPart part = HitScrollBar(g.bar, pt);
+        if (part == ScrollPart::Thumb) {
+            st->draggingThumb = true;
+            SetCapture(hwnd);
+        } else {
+            Scroll(hwnd, st, part);
+        }
+        return;
+    }
+    int i = ItemAtPoint(hwnd, *st, pt);
+    if (i < 0)
+        return;
+    if (doubleClick) {
+        if (Notifies(hwnd))
+            NotifyParent(hwnd, LBN_DBLCLK);
+        return;
+    }
+    if (MultiSel(hwnd)) {
+        ToggleMulti(hwnd, st, i);
+        NotifySelChange(hwnd);
+        return;
+    }
+    st->tracking = true;
+    SetCapture(hwnd);
+    UserPick(hwnd, st, i);
+}
+
+void MouseMove(HWND hwnd, ListState* st, POINT pt)
+{
+    if (st->draggingThumb) {
+        Geometry g = GeometryOf(hwnd, *st);
+        int pos = ScrollPosAt(g.bar, g.bar.vertical ? pt.y : pt.x);
+        ScrollTo(hwnd, st, MultiColumn(hwnd) ? pos * g.rows : pos);
+        return;
+    }
+    if (!st->tracking)
+        return;
+    Geometry g = GeometryOf(hwnd, *st);
+    if (!MultiColumn(hwnd)) {
+        if (pt.y < g.area.top)
+            ScrollTo(hwnd, st, st->top - 1);
+        else if (pt.y >= g.area.bottom)
+            ScrollTo(hwnd, st, st->top + 1);
+        pt.y = INT16(std::clamp<int>(pt.y, g.area.top, g.area.bottom - 1));
+        pt.x = INT16(std::clamp<int>(pt.x, g.area.left, g.area.right - 1));
+    }
+    int i = ItemAtPoint(hwnd, *st, pt);
+    if (i >= 0)
+        UserPick(hwnd, st, i);
+}
+
+void EndMouse(HWND hwnd, ListState* st)
+{
+    st->tracking = st->draggingThumb = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+}
+
+LRESULT GetText(const ListState& st, HWND hwnd, int i, LPARAM lParam)
+{
+    if (i < 0 || i >= Count(st))
+        return LB_ERR;
+    char* buf = LParamToPtr<char>(lParam);
+    if (!buf)
+        return LB_ERR;
+    if (!HasStrings(hwnd)) {
+        DWORD d = st.items[size_t(i)].data;
+        std::memcpy(buf, &d, sizeof d);
+        return sizeof d;
+    }
+    const std::string& s = st.items[size_t(i)].text;
+    std::memcpy(buf, s.c_str(), s.size() + 1);
+    return LRESULT(s.size());
+}
+
+}  // namespace
+
+LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ListState* st = States().Find(hwnd);
+    if (!st && msg != WM_NCCREATE && msg != WM_CREATE)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    const int index = INT16(wParam);
+    switch (msg) {
+    case WM_NCCREATE:
+        States().Make(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CREATE:
+        if (!st)
+            st = States().Make(hwnd);
+        MeasureItems(hwnd, st);
+        FitIntegralHeight(hwnd, *st);
+        return 0;
+    case WM_NCDESTROY:
+        States().Remove(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+        st->font = HFONT(wParam);
+        if (!OwnerDraw(hwnd)) {
+            MeasureItems(hwnd, st);
+            FitIntegralHeight(hwnd, *st);
+        }
+        if (LOWORD(lParam))
+            Repaint(hwnd, st);
+        return 0;
+    case WM_GETFONT:
+        return st->font;
+    case WM_SETREDRAW:
+        st->redraw = wParam != 0;
+        return 0;
+    case WM_SIZE:
+        st->top = std::clamp(st->top, 0, MaxTop(hwnd, *st));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_ENABLE:
+        Repaint(hwnd, st);
+        return 0;
+    case WM_SETFOCUS:
+        st->focused = true;
+        if (st->redraw) {
+            ListDC dc(hwnd, *st);
+            ShowFocus(hwnd, dc.get(), *st);
+        }
+        if (Notifies(hwnd))
+            NotifyParent(hwnd, LBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        EndMouse(hwnd, st);
+        if (st->redraw) {
+            ListDC dc(hwnd, *st);
+            HideFocus(hwnd, dc.get(), *st);
+        }
+        st->focused = false;
+        if (Notifies(hwnd))
+            NotifyParent(hwnd, LBN_KILLFOCUS);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (!(st = States().Find(hwnd)))
+            return 0;
+        POINT pt{INT16(LOWORD(lParam)), INT16(HIWORD(lParam))};
+        MouseDown(hwnd, st, pt, msg == WM_LBUTTONDBLCLK);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (GetCapture() == hwnd)
+            MouseMove(hwnd, st, POINT{INT16(LOWORD(lParam)), INT16(HIWORD(lParam))});
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+        EndMouse(hwnd, st);
+        return 0;
+    case WM_KEYDOWN:
+        KeyDown(hwnd, st, wParam);
+        return 0;
+    case WM_CHAR:
+        if (HasStrings(hwnd) && wParam > 0x20 && wParam < 0x80) {
+            char prefix[2] = {char(wParam), 0};
+            int i = Find(*st, st->caret, prefix, false);
+            if (i >= 0)
+                UserPick(hwnd, st, i);
+        }
+        return 0;
+    case LB_ADDSTRING:
+        return Insert(hwnd, st, -1, lParam, StyleOf(hwnd) & LBS_SORT);
+    case LB_INSERTSTRING:
+        return Insert(hwnd, st, index, lParam, false);
+    case LB_DELETESTRING:
+        if (index < 0 || index >= Count(*st))
+            return LB_ERR;
+        st->items.erase(st->items.begin() + index);
+        if (st->cur == index)
+            st->cur = -1;
+        else if (st->cur > index)
+            --st->cur;
+        if (st->caret >= Count(*st))
+            st->caret = std::max(0, Count(*st) - 1);
+        st->top = std::clamp(st->top, 0, MaxTop(hwnd, *st));
+        Repaint(hwnd, st);
+        return Count(*st);
+    case LB_RESETCONTENT:
+        st->items.clear();
+        st->cur = -1;
+        st->caret = 0;
+        st->top = 0;
+        Repaint(hwnd, st);
+        return 0;
+    case LB_SETCURSEL:
+        if (MultiSel(hwnd))
+            return LB_ERR;
+        if (index < 0 || index >= Count(*st)) {
+            Select(hwnd, st, -1);
+            return LB_ERR;
+        }
+        Select(hwnd, st, index);
+        return index;
+    case LB_GETCURSEL:
+        if (MultiSel(hwnd))
+            return Count(*st) ? st->caret : LB_ERR;
+        return st->cur >= 0 ? st->cur : LB_ERR;
+    case LB_GETCOUNT:
+        return Count(*st);
+    case LB_GETTEXT:
+        return GetText(*st, hwnd, index, lParam);
+    case LB_GETTEXTLEN:
+        if (index < 0 || index >= Count(*st))
+            return LB_ERR;
+        return HasStrings(hwnd) ? LRESULT(st->items[size_t(index)].text.size()) : 4;
+    case LB_GETITEMDATA:
+        if (index < 0 || index >= Count(*st))
+            return LB_ERR;
+        return LRESULT(st->items[size_t(index)].data);
+    case LB_SETITEMDATA:
+        if (index < 0 || index >= Count(*st))
+            return LB_ERR;
+        st->items[size_t(index)].data = DWORD(lParam);
+        return 0;
+    case LB_GETTOPINDEX:
+        return st->top;
+    case LB_SETTOPINDEX:
+        if (index < 0 || index >= std::max(1, Count(*st)))
+            return LB_ERR;
+        ScrollTo(hwnd, st, index);
+        return 0;
+    case LB_GETITEMRECT: {
+        RECT* r = LParamToPtr<RECT>(lParam);
+        if (!r || index < 0 || index >= Count(*st))
+            return LB_ERR;
+        ItemRect(hwnd, *st, index, r);
+        return 0;
+    }
+    case LB_SETITEMHEIGHT:
+        st->itemHeight = std::max(1, int(LOWORD(lParam)));
+        Repaint(hwnd, st);
+        return 0;
+    case LB_GETITEMHEIGHT:
+        return st->itemHeight;
+    case LB_FINDSTRING:
+        return Find(*st, index, LParamToPtr<const char>(lParam), false);
+    case LB_SELECTSTRING: {
+        int i = Find(*st, index, LParamToPtr<const char>(lParam), false);
+        if (i >= 0 && !MultiSel(hwnd))
+            Select(hwnd, st, i);
+        return i;
+    }
+    case LB_SETSEL: {
+        if (!MultiSel(hwnd))
+            return LB_ERR;
+        int i = INT16(LOWORD(lParam));
+        for (int k = 0; k < Count(*st); ++k)
+            if (i == -1 || k == i)
+                st->items[size_t(k)].selected = wParam != 0;
+        Repaint(hwnd, st);
+        return 0;
+    }
+    case LB_GETSEL:
+        if (index < 0 || index >= Count(*st))
+            return LB_ERR;
+        return MultiSel(hwnd) ? st->items[size_t(index)].selected : index == st->cur;
+    case LB_GETSELCOUNT: {
+        if (!MultiSel(hwnd))
+            return LB_ERR;
+        int n = 0;
+        for (const ListItem& it : st->items)
+            n += it.selected;
+        return n;
+    }
+    case LB_SETCOLUMNWIDTH:
+        st->columnWidth = wParam;
+        Repaint(hwnd, st);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace win16::user

@@ -1,0 +1,507 @@
+// TrackPopupMenu: the menu as a window of class "#32768" (the window manager makes it a popup
+// surface above everything), and the modal loop that tracks it with the pointer captured.
+//
+// The press that opened the menu is usually still down when the loop starts. Its release
+// chooses nothing unless the pointer went onto an item first, so a click on a menu box leaves
+// the menu open. A press outside the menu closes it and then goes on to the window under the
+// pointer, counted as the second press of a double click when it follows the opening press
+// closely enough on the same window.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Menu.h"
+#include "MenuTrack.h"
+#include "UiClasses.h"
+#include "UiDraw.h"
+
+namespace win16::user {
+namespace {
+
+struct ItemBox {
+    int top = 0, bottom = 0;
+};
+
+struct PopupState {
+    HMENU menu = 0;
+    std::vector<ItemBox> boxes;
+    int hot = -1;
+    int leftMargin = 0, accelX = 0;
+};
+
+WindowStates<PopupState>& States()
+{
+    static WindowStates<PopupState> states;
+    return states;
+}
+
+std::function<void(const PopupMenuOpen&)>& Observer()
+{
+    static auto* observer = new std::function<void(const PopupMenuOpen&)>;
+    return *observer;
+}
+
+constexpr int kFrame = 1;
+constexpr int kCheckSpace = 14;
+constexpr int kRightSpace = 14;
+constexpr int kAccelGap = 16;
+
+bool Selectable(const MenuItem& it)
+{
+    return !(it.flags & MF_SEPARATOR);
+}
+
+bool Choosable(const MenuItem& it)
+{
+    return !(it.flags & (MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED));
+}
+
+void SplitAccel(const std::string& text, std::string* label, std::string* accel)
+{
+    size_t tab = text.find('\t');
+    *label = text.substr(0, tab);
+    *accel = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+// Item geometry in the popup's client coordinates; returns the popup's size.
+SIZE Layout(PopupState* st)
+{
+    MenuObject* m = MenuOf(st->menu);
+    HDC hdc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(hdc, MenuFont());
+    int h = FontHeight(hdc);
+    int itemH = h + 2, sepH = std::max(4, itemH / 2);
+    int labelW = 0, accelW = 0;
+    st->boxes.clear();
+    int y = kFrame;
+    for (const MenuItem& it : m->items) {
+        int ih = (it.flags & MF_SEPARATOR) ? sepH : itemH;
+        st->boxes.push_back({y, y + ih});
+        y += ih;
+        std::string label, accel;
+        SplitAccel(it.text, &label, &accel);
+        labelW = std::max(labelW, MnemonicTextWidth(hdc, label.c_str()));
+        accelW = std::max(accelW, TextWidth(hdc, accel));
+    }
+    SelectObject(hdc, old);
+    DeleteDC(hdc);
+    st->leftMargin = kFrame + kCheckSpace;
+    st->accelX = st->leftMargin + labelW + kAccelGap;
+    int width = st->leftMargin + labelW + (accelW ? kAccelGap + accelW : 0) + kRightSpace + kFrame;
+    return SIZE{INT16(width), INT16(y + kFrame)};
+}
+
+const char* const kCheckRows[] = {
+    "......X",
+    ".....XX",
+    "X...XX.",
+    "XX.XX..",
+    ".XXX...",
+    "..X....",
+};
+const char* const kArrowRows[] = {
+    "X...",
+    "XX..",
+    "XXX.",
+    "XXXX",
+    "XXX.",
+    "XX..",
+    "X...",
+};
+
+void PaintItem(HDC hdc, const PopupState& st, const MenuItem& it, int index, int width)
+{
+    const ItemBox& box = st.boxes[size_t(index)];
+    RECT r{INT16(kFrame), INT16(box.top), INT16(width - kFrame), INT16(box.bottom)};
+    const bool hot = index == st.hot && Selectable(it);
+    FillSolid(hdc, r, GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_MENU));
+    if (it.flags & MF_SEPARATOR) {
+        int y = (box.top + box.bottom) / 2;
+        DrawLine(hdc, kFrame, y, width - kFrame, y, GetSysColor(COLOR_MENUTEXT));
+        return;
+    }
+    COLORREF color;
+    if (it.flags & (MF_GRAYED | MF_DISABLED))
+        color = GetSysColor(COLOR_GRAYTEXT);
+    else
+        color = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    SetTextColor(hdc, color);
+    int h = FontHeight(hdc);
+    int ty = box.top + (box.bottom - box.top - h) / 2;
+    std::string label, accel;
+    SplitAccel(it.text, &label, &accel);
+    DrawMnemonicText(hdc, st.leftMargin, ty, label.c_str());
+    if (!accel.empty()) {
+        SetBkMode(hdc, TRANSPARENT);
+        TextOut(hdc, INT16(st.accelX), INT16(ty), accel.data(), INT16(accel.size()));
+    }
+    PictureColor ink[] = {{'X', color}};
+    int mid = (box.top + box.bottom) / 2;
+    if (it.flags & MF_CHECKED)
+        DrawPicture(hdc, kFrame + 4, mid - 3, kCheckRows, 6, ink, 1);
+    if (it.flags & MF_POPUP)
+        DrawPicture(hdc, width - kFrame - 9, mid - 3, kArrowRows, 7, ink, 1);
+}
+
+void Paint(HWND hwnd)
+{
+    PAINTSTRUCT ps{};
+    HDC hdc = BeginPaint(hwnd, &ps);
+    PopupState* st = States().Find(hwnd);
+    MenuObject* m = st ? MenuOf(st->menu) : nullptr;
+    if (m) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        FrameSolid(hdc, rc, GetSysColor(COLOR_WINDOWFRAME));
+        SelectGuard font(hdc, MenuFont());
+        for (size_t i = 0; i < m->items.size() && i < st->boxes.size(); ++i)
+            PaintItem(hdc, *st, m->items[i], int(i), rc.right);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+int ItemAt(HWND popup, POINT screen)
+{
+    PopupState* st = States().Find(popup);
+    if (!st)
+        return -1;
+    RECT wr;
+    GetWindowRect(popup, &wr);
+    if (!PtInRect(&wr, screen))
+        return -1;
+    POINT c = screen;
+    ScreenToClient(popup, &c);
+    for (size_t i = 0; i < st->boxes.size(); ++i)
+        if (c.y >= st->boxes[i].top && c.y < st->boxes[i].bottom)
+            return int(i);
+    return -1;
+}
+
+void SetHot(HWND popup, HWND owner, int index)
+{
+    PopupState* st = States().Find(popup);
+    if (!st || st->hot == index)
+        return;
+    MenuObject* m = MenuOf(st->menu);
+    if (index >= 0 && (!m || size_t(index) >= m->items.size() || !Selectable(m->items[size_t(index)])))
+        index = -1;
+    if (st->hot == index)
+        return;
+    st->hot = index;
+    InvalidateRect(popup, nullptr, FALSE);
+    UpdateWindow(popup);
+    if (index >= 0) {
+        const MenuItem& it = m->items[size_t(index)];
+        UINT id = (it.flags & MF_POPUP) ? UINT(it.popup) : it.id;
+        SendMessage(owner, WM_MENUSELECT, WPARAM(id), MAKELONG(it.flags & 0xFF, st->menu));
+    }
+}
+
+// Up and Down: the next item that is not a separator, round the menu.
+int StepHot(const MenuObject& m, int from, int step)
+{
+    int n = int(m.items.size());
+    if (n == 0)
+        return -1;
+    int i = from < 0 ? (step > 0 ? -1 : n) : from;
+    for (int k = 0; k < n; ++k) {
+        i = (i + step + n) % n;
+        if (Selectable(m.items[size_t(i)]))
+            return i;
+    }
+    return -1;
+}
+
+POINT ScreenPointOf(const MSG& msg)
+{
+    bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP;
+    POINT p{INT16(LOWORD(msg.lParam)), INT16(HIWORD(msg.lParam))};
+    if (nonClient || !msg.hwnd)
+        return nonClient ? p : msg.pt;
+    ClientToScreen(msg.hwnd, &p);
+    return p;
+}
+
+struct OpeningPress {
+    bool down = false;       // the press that opened the menu is still held
+    bool movedOntoItem = false;
+    POINT pt{};
+    LONG time = 0;
+    HWND window = 0;
+};
+
+bool IsPress(UINT m)
+{
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN ||
+           m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK ||
+           m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN || m == WM_NCLBUTTONDBLCLK;
+}
+
+bool IsRelease(UINT m)
+{
+    return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_NCLBUTTONUP ||
+           m == WM_NCRBUTTONUP;
+}
+
+bool IsLeft(UINT m)
+{
+    return m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_NCLBUTTONDOWN ||
+           m == WM_NCLBUTTONDBLCLK;
+}
+
+bool IsMiddle(UINT m)
+{
+    return m == WM_MBUTTONDOWN || m == WM_MBUTTONDBLCLK;
+}
+
+// The press that closed the menu goes on to the window under the pointer, as the window
+// manager would have routed it.
+void PassPressOn(const MSG& press, POINT pt, const OpeningPress& opening)
+{
+    HWND target = WindowFromPoint(pt);
+    if (!target || !IsWindowEnabled(target))
+        return;
+    const bool left = IsLeft(press.message), middle = IsMiddle(press.message);
+    bool doubleClick = false;
+    if (left && target == opening.window &&
+        (GetClassWord(target, GCW_STYLE) & CS_DBLCLKS)) {
+        int dx = std::abs(pt.x - opening.pt.x), dy = std::abs(pt.y - opening.pt.y);
+        LONG dt = LONG(press.time) - opening.time;
+        doubleClick = dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 && dt >= 0 &&
+                      dt <= LONG(GetDoubleClickTime());
+    }
+    INT16 hit = INT16(SendMessage(target, WM_NCHITTEST, 0, MAKELONG(pt.x, pt.y)));
+    if (hit == HTCLIENT) {
+        POINT c = pt;
+        ScreenToClient(target, &c);
+        UINT msg = middle ? WM_MBUTTONDOWN : left ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                                                  : WM_RBUTTONDOWN;
+        WPARAM keys = WPARAM((left ? MK_LBUTTON : middle ? MK_MBUTTON : MK_RBUTTON) |
+                             (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) |
+                             (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0));
+        PostMessage(target, msg, keys, MAKELONG(c.x, c.y));
+    } else if (hit > HTCLIENT && !middle) {
+        UINT msg = left ? (doubleClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : WM_NCRBUTTONDOWN;
+        PostMessage(target, msg, WPARAM(hit), MAKELONG(pt.x, pt.y));
+    }
+}
+
+}  // namespace
+
+LRESULT PopupMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEACTIVATE:
+        return 3;  // MA_NOACTIVATE: a menu never takes the activation
+    case WM_NCDESTROY:
+        States().Remove(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+void SetPopupMenuObserver(std::function<void(const PopupMenuOpen&)> observer)
+{
+    Observer() = std::move(observer);
+}
+
+bool GetPopupMenuItemRect(HWND popup, int pos, RECT* rect)
+{
+    PopupState* st = States().Find(popup);
+    if (!st || pos < 0 || size_t(pos) >= st->boxes.size() || !rect)
+        return false;
+    RECT wr, cr;
+    GetWindowRect(popup, &wr);
+    GetClientRect(popup, &cr);
+    POINT tl{INT16(kFrame), INT16(st->boxes[size_t(pos)].top)};
+    POINT br{INT16(cr.right - kFrame), INT16(st->boxes[size_t(pos)].bottom)};
+    ClientToScreen(popup, &tl);
+    ClientToScreen(popup, &br);
+    *rect = RECT{tl.x, tl.y, br.x, br.y};
+    return true;
+}
+
+}  // namespace win16::user
+
+using namespace win16::user;
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, INT16 x, INT16 y, INT16 reserved, HWND owner,
+                    LPCRECT rect)
+{
+    (void)reserved;
+    (void)rect;
+    MenuObject* m = MenuOf(menu);
+    if (!m || !owner || !IsWindow(owner))
+        return FALSE;
+    RegisterUiClasses();
+
+    OpeningPress opening;
+    opening.down = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0;
+    DWORD pos = GetMessagePos();
+    opening.pt = POINT{INT16(LOWORD(pos)), INT16(HIWORD(pos))};
+    opening.time = GetMessageTime();
+    opening.window = WindowFromPoint(opening.pt);
+
+    SendMessage(owner, WM_INITMENU, WPARAM(menu), 0);
+    SendMessage(owner, WM_INITMENUPOPUP, WPARAM(menu), MAKELONG(0, FALSE));
+    if (!(m = MenuOf(menu)) || m->items.empty())
+        return FALSE;
+
+    PopupState layout;
+    layout.menu = menu;
+    SIZE size = Layout(&layout);
+    int left = x;
+    if (flags & TPM_CENTERALIGN)
+        left = x - size.cx / 2;
+    else if (flags & TPM_RIGHTALIGN)
+        left = x - size.cx;
+    int top = y;
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    left = std::max(0, std::min(left, screenW - size.cx));
+    top = std::max(0, std::min(top, screenH - size.cy));
+
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, INT16(left),
+                                INT16(top), size.cx, size.cy, owner, 0, UiInstance(), nullptr);
+    if (!popup)
+        return FALSE;
+    *States().Make(popup) = layout;
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    UpdateWindow(popup);
+    SetCapture(popup);
+    if (Observer()) {
+        RECT wr;
+        GetWindowRect(popup, &wr);
+        Observer()(PopupMenuOpen{popup, menu, owner, wr});
+    }
+
+    bool done = false, quit = false;
+    INT16 quitCode = 0;
+    int chosen = -1;
+    bool passOn = false;
+    MSG press{};
+    POINT pressPt{};
+    while (!done) {
+        if (!IsWindow(popup) || !IsWindow(owner) || !MenuOf(menu))
+            break;
+        MSG msg{};
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            quit = true;
+            quitCode = INT16(msg.wParam);
+            break;
+        }
+        m = MenuOf(menu);
+        if (!m)
+            break;
+        const UINT type = msg.message;
+        if (type == WM_MOUSEMOVE || type == WM_NCMOUSEMOVE) {
+            int at = ItemAt(popup, ScreenPointOf(msg));
+            if (at >= 0 && opening.down && Selectable(m->items[size_t(at)]))
+                opening.movedOntoItem = true;
+            SetHot(popup, owner, at);
+        } else if (IsPress(type)) {
+            POINT pt = ScreenPointOf(msg);
+            int at = ItemAt(popup, pt);
+            RECT wr;
+            GetWindowRect(popup, &wr);
+            if (!PtInRect(&wr, pt)) {
+                passOn = true;
+                press = msg;
+                pressPt = pt;
+                done = true;
+            } else {
+                opening.down = false;
+                SetHot(popup, owner, at);
+            }
+        } else if (IsRelease(type)) {
+            POINT pt = ScreenPointOf(msg);
+            int at = ItemAt(popup, pt);
+            const bool endsOpeningClick = opening.down;
+            opening.down = false;
+            if (at >= 0 && (!endsOpeningClick || opening.movedOntoItem)) {
+                if (Choosable(m->items[size_t(at)])) {
+                    chosen = at;
+                    done = true;
+                }
+            } else if (at < 0 && endsOpeningClick && opening.movedOntoItem) {
+                done = true;  // dragged through the menu and let go outside it
+            }
+        } else if (type == WM_KEYDOWN || type == WM_SYSKEYDOWN) {
+            PopupState* st = States().Find(popup);
+            switch (msg.wParam) {
+            case VK_ESCAPE:
+                done = true;
+                break;
+            case VK_UP:
+                SetHot(popup, owner, StepHot(*m, st ? st->hot : -1, -1));
+                break;
+            case VK_DOWN:
+                SetHot(popup, owner, StepHot(*m, st ? st->hot : -1, +1));
+                break;
+            case VK_HOME:
+                SetHot(popup, owner, StepHot(*m, -1, +1));
+                break;
+            case VK_END:
+                SetHot(popup, owner, StepHot(*m, -1, -1));
+                break;
+            case VK_RETURN:
+                if (st && st->hot >= 0 && Choosable(m->items[size_t(st->hot)])) {
+                    chosen = st->hot;
+                    done = true;
+                }
+                break;
+            case VK_MENU:
+                done = true;
+                break;
+            default:
+                TranslateMessage(&msg);
+                break;
+            }
+        } else if (type == WM_CHAR || type == WM_SYSCHAR) {
+            for (size_t i = 0; i < m->items.size(); ++i) {
+                std::string label, accel;
+                SplitAccel(m->items[i].text, &label, &accel);
+                if (Selectable(m->items[i]) && MatchesMnemonic(label.c_str(), msg.wParam)) {
+                    SetHot(popup, owner, int(i));
+                    if (Choosable(m->items[i])) {
+                        chosen = int(i);
+                        done = true;
+                    }
+                    break;
+                }
+            }
+        } else if (type == WM_KEYUP || type == WM_SYSKEYUP ||
+                   (type >= WM_MOUSEFIRST && type <= WM_MOUSELAST) ||
+                   (type >= WM_NCMOUSEMOVE && type <= WM_NCRBUTTONUP)) {
+            // Input belongs to the menu while it is open.
+        } else {
+            DispatchMessage(&msg);
+            if (IsWindow(popup) && GetCapture() != popup)
+                done = true;  // someone took the pointer away (WM_CANCELMODE)
+        }
+    }
+
+    UINT command = 0;
+    if (chosen >= 0 && (m = MenuOf(menu)) != nullptr && size_t(chosen) < m->items.size())
+        command = m->items[size_t(chosen)].id;
+    if (IsWindow(popup)) {
+        if (GetCapture() == popup)
+            ReleaseCapture();
+        DestroyWindow(popup);
+    }
+    if (IsWindow(owner)) {
+        SendMessage(owner, WM_MENUSELECT, 0, MAKELONG(0xFFFF, 0));
+        if (chosen >= 0)
+            PostMessage(owner, WM_COMMAND, WPARAM(command), 0);
+    }
+    if (passOn)
+        PassPressOn(press, pressPt, opening);
+    if (quit)
+        PostQuitMessage(quitCode);
+    return TRUE;
+}
