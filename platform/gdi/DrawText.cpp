@@ -119,7 +119,7 @@ INT16 DrawText(HDC hdc, LPCSTR text, INT16 count, LPRECT rect, UINT format)
     int total = lineHeight * int(lines.size());
 
     if (format & DT_CALCRECT) {
-        rect->right = INT16(rect->left + ((format & DT_WORDBREAK) && !single ? std::max(widest, 0) : widest));
+        rect->right = INT16(rect->left + widest);
         rect->bottom = INT16(rect->top + total);
         return INT16(total);
     }
@@ -149,7 +149,8 @@ INT16 DrawText(HDC hdc, LPCSTR text, INT16 count, LPRECT rect, UINT format)
         if (lines[i].underline != std::string::npos)
             UnderlineRange(*dc, font, sx, sy, line, lines[i].underline, lines[i].underline + 1, limit);
     }
-    if (single && (format & DT_VCENTER))
+    // Placed lower than the top, the answer is where the text ends below the top.
+    if (single && (format & (DT_VCENTER | DT_BOTTOM)))
         return INT16(top - rect->top + lineHeight);
     return INT16(total);
 }

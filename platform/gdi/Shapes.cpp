@@ -222,23 +222,28 @@ BOOL Polygon(HDC hdc, const POINT* pts, INT16 count)
     }
     top = std::max(top, dc->ClipBounds().top);
     bottom = std::min(bottom, dc->ClipBounds().bottom);
-    // Alternate (even-odd) fill, sampled at pixel centres.
+    const PenObject* pen = PenOf(dc->state.pen);
+    uint32_t ink;
+    bool outlined = PenColor(pen, &ink);
+    // Alternate (even-odd) fill, sampled where the outline's lines put their pixels (on
+    // whole coordinates), so that fill and outline meet without gap or overlap outside.
+    // Without an outline the right edge is left out, as Rectangle leaves it.
     std::vector<double> xs;
     for (int y = top; y < bottom; y++) {
-        double sy = y + 0.5;
         xs.clear();
         for (size_t i = 0; i < p.size(); i++) {
             auto [ax, ay] = p[i];
             auto [bx, by] = p[(i + 1) % p.size()];
-            if ((ay <= sy && by > sy) || (by <= sy && ay > sy))
-                xs.push_back(ax + (sy - ay) * double(bx - ax) / double(by - ay));
+            if ((ay <= y && by > y) || (by <= y && ay > y))
+                xs.push_back(ax + (y - ay) * double(bx - ax) / double(by - ay));
         }
         std::sort(xs.begin(), xs.end());
-        for (size_t i = 0; i + 1 < xs.size(); i += 2)
-            BrushSpan(*dc, y, int(std::ceil(xs[i] - 0.5)), int(std::ceil(xs[i + 1] - 0.5)), brush,
-                      rop2);
+        for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+            int x0 = int(std::ceil(xs[i]));
+            int x1 = outlined ? int(std::floor(xs[i + 1])) + 1 : int(std::ceil(xs[i + 1]));
+            BrushSpan(*dc, y, x0, x1, brush, rop2);
+        }
     }
-    const PenObject* pen = PenOf(dc->state.pen);
     int style = 0;
     for (size_t i = 0; i < p.size(); i++) {
         auto [ax, ay] = p[i];

@@ -96,6 +96,7 @@ void UnderlineRange(DeviceContext& dc, const DcFont& font, int x, int y, const T
     FillSolid(dc, r, ColorRefToRgb(dc.state.textColor), R2_COPYPEN);
 }
 
+// FIXME: an italic request is reported in the metrics but drawn upright.
 void PaintLine(DeviceContext& dc, const DcFont& font, int x, int y, const TextLine& line,
                const IRect* limit)
 {

@@ -203,6 +203,7 @@ TEST(GdiIcon, CreateIconFromWindowsBitArraysAndCopyIcon)
 
 TEST(GdiIcon, DecodesFourBitAndThirtyTwoBitIcoImages)
 {
+    win16::gdi::SetDisplayBitsForTest(24);
     IcoBuilder ico;
     ico.Add(32, 32, 4, kVga, [](int x, int) { return uint32_t(x % 16); },
             [](int x, int y) { return x == y; });
