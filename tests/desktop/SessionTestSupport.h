@@ -126,8 +126,10 @@ public:
     std::string root;
 };
 
-// Starts a process of our own (not through WinExec), with extra environment entries.
-inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {})
+// Starts a process of our own (not through WinExec), with extra environment entries; a quiet one
+// writes its standard output to /dev/null.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+                   bool quiet = false)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -140,10 +142,14 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return pid;
+    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 // The exit status of a process of ours, or -1 when it did not end in time.

@@ -1,0 +1,208 @@
+// The session with real processes: the single-instance test, and ExitWindows asking the
+// programs, ending them and running the SYSTEM.INI [exit] command.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <deque>
+
+#include "SessionHelper.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/kernel/Session.h"
+
+using namespace sessiontest;
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win16::SetBackend(&backend);
+        files = home.root + "/helpers/";
+        MakeDirs(files);
+        marker = home.root + "/marker";
+        home.WriteSystemIni("[exit]\n"
+                            "EndSession=echo EndSession >> " + Quote(marker) + "\n"
+                            "RestartWindows=echo RestartWindows >> " + Quote(marker) + "\n"
+                            "RebootSystem=echo RebootSystem >> " + Quote(marker) + "\n");
+    }
+    void TearDown() override
+    {
+        for (const Helper& h : helpers)
+            Stop(h.pid);
+        win16::SetBackend(nullptr);
+    }
+
+    Helper& Start(const std::string& role, const std::string& name, const std::string& module = "HELPER")
+    {
+        helpers.push_back(StartHelper(role, files + name, module));
+        return helpers.back();
+    }
+
+    TempHome home;
+    win16::HeadlessBackend backend;
+    std::string files, marker;
+    std::deque<Helper> helpers;  // references to its elements stay valid as it grows
+};
+
+TEST_F(SessionTest, ASecondProcessOfTheModuleSeesTheFirst)
+{
+    Helper& first = Start("hold", "first", "SOLO");
+    EXPECT_EQ(first.Report(), "prev=0");
+    Helper& second = Start("hold", "second", "SOLO");
+    EXPECT_EQ(second.Report(), "prev=1");
+    Helper& other = Start("hold", "other", "OTHER");
+    EXPECT_EQ(other.Report(), "prev=0") << "another module is not a previous instance";
+
+    second.Stop();
+    EXPECT_EQ(WaitExit(second.pid), 0);
+    first.Stop();
+    EXPECT_EQ(WaitExit(first.pid), 0);
+    EXPECT_EQ(Start("hold", "third", "SOLO").Report(), "prev=0");
+
+    // However a program ends, its hold ends with it.
+    Helper& fourth = Start("hold", "fourth", "KILLED");
+    kill(fourth.pid, SIGKILL);
+    WaitExit(fourth.pid);
+    EXPECT_EQ(Start("hold", "fifth", "KILLED").Report(), "prev=0");
+}
+
+TEST_F(SessionTest, ProgramsStartingTogetherFindExactlyOneFirst)
+{
+    std::vector<Helper> together;
+    for (int i = 0; i < 6; ++i)
+        together.push_back(StartHelper("hold", files + "racer" + std::to_string(i), "RACE", false));
+    int firsts = 0;
+    for (const Helper& h : together) {
+        EXPECT_TRUE(WaitForFile(h.prefix + ".ready"));
+        firsts += h.Report() == "prev=0";
+    }
+    EXPECT_EQ(firsts, 1);
+    for (const Helper& h : together) {
+        h.Stop();
+        EXPECT_EQ(WaitExit(h.pid), 0);
+    }
+}
+
+TEST_F(SessionTest, EachRequestRunsItsOwnCommand)
+{
+    EXPECT_EQ(ExitWindows(0, 0), TRUE);
+    EXPECT_EQ(ExitWindows(EW_RESTARTWINDOWS, 0), TRUE);
+    EXPECT_EQ(ExitWindows(EW_REBOOTSYSTEM, 0), TRUE);
+    EXPECT_EQ(ReadFile(marker), "EndSession\nRestartWindows\nRebootSystem\n");
+}
+
+TEST_F(SessionTest, WhenAllAgreeEveryProgramIsEndedBeforeTheCommandRuns)
+{
+    Helper& a = Start("agree", "a");
+    Helper& b = Start("agree", "b");
+    EXPECT_EQ(ExitWindows(0, 0), TRUE);
+    EXPECT_EQ(ReadFile(marker), "EndSession\n");
+    EXPECT_EQ(WaitExit(a.pid), 0);
+    EXPECT_EQ(WaitExit(b.pid), 0);
+    EXPECT_EQ(a.Log(), "query\nend 1\n");
+    EXPECT_EQ(b.Log(), "query\nend 1\n");
+    for (const Helper* h : {&a, &b})
+        EXPECT_FALSE(Exists(win16::SessionDir() + "/" + std::to_string(h->pid) + ".sock"));
+}
+
+std::vector<std::string> g_ownLog;
+bool g_ownRefuses = false;
+
+LRESULT OwnWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_QUERYENDSESSION) {
+        g_ownLog.push_back("query");
+        return g_ownRefuses ? 0 : 1;
+    }
+    if (msg == WM_ENDSESSION) {
+        g_ownLog.push_back(wParam ? "end 1" : "end 0");
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(SessionTest, ItsOwnWindowsAreAskedFirst)
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = OwnWndProc;
+    wc.hInstance = win16::Program().hInstance;
+    wc.lpszClassName = "OwnWindow";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("OwnWindow", "Own", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0,
+                             win16::Program().hInstance, nullptr);
+    ASSERT_NE(hwnd, 0);
+    Helper& other = Start("agree", "other");
+
+    g_ownRefuses = true;
+    EXPECT_EQ(ExitWindows(0, 0), FALSE);
+    EXPECT_EQ(g_ownLog, (std::vector<std::string>{"query", "end 0"}));
+    EXPECT_EQ(other.Log(), "") << "nobody else is asked after a refusal at home";
+
+    g_ownLog.clear();
+    g_ownRefuses = false;
+    EXPECT_EQ(ExitWindows(0, 0), TRUE);
+    EXPECT_EQ(g_ownLog, (std::vector<std::string>{"query", "end 1"}));
+    EXPECT_EQ(WaitExit(other.pid), 0);
+    EXPECT_EQ(other.Log(), "query\nend 1\n");
+    EXPECT_TRUE(IsWindow(hwnd)) << "ending the session destroys no window";
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SessionTest, ARefusalLeavesEveryProgramRunning)
+{
+    Helper& a = Start("agree", "a");
+    Helper& refuser = Start("refuse", "refuser");
+    Helper& c = Start("agree", "c");
+    EXPECT_EQ(ExitWindows(0, 0), FALSE);
+    EXPECT_FALSE(Exists(marker));
+    EXPECT_EQ(refuser.Log(), "query\nend 0\n");
+    // Those asked before the refusal hear that the end is off; those after are not asked.
+    for (const Helper* h : {&a, &c}) {
+        std::string log = h->Log();
+        EXPECT_TRUE(log.empty() || log == "query\nend 0\n") << log;
+    }
+    for (const Helper* h : {&a, &refuser, &c})
+        EXPECT_TRUE(StillRunning(h->pid));
+
+    // Once the refusing program is gone, the same request goes through.
+    refuser.Stop();
+    EXPECT_EQ(WaitExit(refuser.pid), 0);
+    EXPECT_EQ(ExitWindows(0, 0), TRUE);
+    EXPECT_EQ(WaitExit(a.pid), 0);
+    EXPECT_EQ(WaitExit(c.pid), 0);
+    EXPECT_EQ(ReadFile(marker), "EndSession\n");
+}
+
+TEST_F(SessionTest, SilentAndVanishedProgramsDoNotHoldTheEndUp)
+{
+    Helper& deaf = Start("deaf", "deaf");
+    std::string dir = win16::SessionDir();
+    // A socket file whose process is gone, and one nobody listens on.
+    pid_t gone = Spawn({"/bin/true"});
+    WaitExit(gone);
+    std::string stale = dir + "/" + std::to_string(gone) + ".sock";
+    WriteFile(stale, "");
+    std::string unbound = dir + "/" + std::to_string(getppid()) + ".sock";
+    {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, unbound.c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        close(fd);  // bound, never listening: connecting is refused
+    }
+
+    win16::SetSessionTimeoutForTest(300);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ExitWindows(0, 0), TRUE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(ReadFile(marker), "EndSession\n");
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_FALSE(Exists(unbound));
+    EXPECT_TRUE(StillRunning(deaf.pid)) << "a program that never answered is not ended by force";
+}
+
+}  // namespace
