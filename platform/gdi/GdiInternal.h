@@ -71,7 +71,8 @@ bool GetRegionOfHandle(HRGN hrgn, Region* out);
 // A bitmap made from 0x00RRGGBB pixels, reporting `bitsPerPixel` through GetObject.
 HBITMAP CreateBitmapFromPixels(int width, int height, int bitsPerPixel, const uint32_t* pixels);
 
-// Text: the platform's font for a face name and pixel height (face table of the platform).
+// Text: the platform's font for a face name and a point size at 96 dpi (8 points: a character
+// height of 11 pixels), bold drawn by the Windows rule where the face has no bold of its own.
 // MessageBox, menus and dialogs use these to lay out text the same way ExtTextOut draws it.
 HFONT CreateUIFont(const char* face, int pointSize, bool bold);
 
