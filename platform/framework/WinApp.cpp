@@ -5,18 +5,10 @@
 #include "HandleMaps.h"
 #include "afxwin.h"
 #include "platform/common/Program.h"
-
-// The message box colours belong to the user interface's message boxes; the dialogs' own
-// colours are answered by CDialog. The weak default keeps programs linking while the user
-// interface does without coloured message boxes.
-namespace win16::user {
-void SetMessageBoxColors(COLORREF back, COLORREF text);
-__attribute__((weak)) void SetMessageBoxColors(COLORREF, COLORREF) {}
-}  // namespace win16::user
+#include "platform/user/UiColors.h"
 
 // Kept so that a program whose only use of the framework is its application object still
 // links the framework's WinMain (the platform's start-up calls it from a later library).
-INT16 PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR, INT16);
 INT16 (*volatile afxWinMainEntry)(HINSTANCE, HINSTANCE, LPSTR, INT16) = &WinMain;
 
 namespace {
