@@ -34,7 +34,10 @@ std::string readRequest(int fd)
     char buf[64];
     while (line.find('\n') == std::string::npos && line.size() < 256) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kRequestWaitMs) <= 0)
+        int ready = poll(&p, 1, kRequestWaitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
             break;
         ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0)
