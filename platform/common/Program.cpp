@@ -3,6 +3,8 @@
 // that can neither end the real session nor the test's process.
 #include "Program.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "Handles.h"
@@ -82,10 +84,13 @@ void SetPrevInstanceForTest(bool running)
 void InitPlatformForTest()
 {
     // Whatever a test does, it must not end the real session or reboot the machine, nor end
-    // its own process through ExitWindows.
+    // its own process through ExitWindows; and its session lives inside its own $WIN16_HOME.
     setenv("WIN16_TEST_NO_HOST_EXIT", "1", 1);
     SetExitWindowsTestMode(true);
     ResetDosForTest();
+    std::string runtime = Win16Home() + "/run";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
     ProgramInfo& p = Program();
     setModuleFromDos(p, seams().moduleSet ? seams().moduleDosPath : "C:\\SKIMBELL\\SKIMBELL.EXE");

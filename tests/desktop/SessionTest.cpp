@@ -88,6 +88,8 @@ TEST_F(SessionTest, ProgramsStartingTogetherFindExactlyOneFirst)
 
 TEST_F(SessionTest, EachRequestRunsItsOwnCommand)
 {
+    // A test's session stays inside its own temporary home.
+    EXPECT_EQ(win16::SessionDir().rfind(home.root + "/run/win16-", 0), 0u) << win16::SessionDir();
     EXPECT_EQ(ExitWindows(0, 0), TRUE);
     EXPECT_EQ(ExitWindows(EW_RESTARTWINDOWS, 0), TRUE);
     EXPECT_EQ(ExitWindows(EW_REBOOTSYSTEM, 0), TRUE);

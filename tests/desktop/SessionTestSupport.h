@@ -99,7 +99,7 @@ inline std::string Quote(const std::string& s)
 }
 
 // A temporary home: drive C: is <root>/c, the Windows directory <root>/c/WINDOWS, and the
-// session lives under <root>/run.
+// session lives under <root>/run (InitPlatformForTest puts it there).
 class TempHome {
 public:
     TempHome()
@@ -107,9 +107,7 @@ public:
         char tmpl[] = "/tmp/win16-proc-XXXXXX";
         root = RealPath(mkdtemp(tmpl));
         setenv("WIN16_HOME", root.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
-        mkdir((root + "/run").c_str(), 0700);
-        win16::InitPlatformForTest();
+        win16::InitPlatformForTest();  // the session goes to <root>/run
     }
     ~TempHome()
     {
