@@ -161,30 +161,59 @@ TEST(GdiRaster, DottedPenDrawsEveryOtherPixel)
     DeleteObject(dots);
 }
 
-TEST(GdiRaster, EllipseAndPolygonStayInTheirBox)
+// Every row of a filled, outlined convex shape: outline pixels at both ends, brush between,
+// no gap and nothing of the brush outside.
+void ExpectClosedRows(Canvas& c)
 {
-    Canvas canvas(9, 9);
-    SelectObject(canvas.dc, Gray());
-    Ellipse(canvas.dc, 1, 1, 8, 8);
-    std::string picture = canvas.Picture();
-    // Symmetric both ways, outline closed round a grey inside, nothing outside the box.
-    for (int y = 0; y < 9; y++)
-        for (int x = 0; x < 9; x++) {
-            EXPECT_EQ(canvas.At(x, y), canvas.At(8 - x, y)) << x << "," << y << " " << picture;
-            EXPECT_EQ(canvas.At(x, y), canvas.At(x, 8 - y)) << x << "," << y << " " << picture;
-        }
-    EXPECT_EQ(canvas.At(4, 4), 0xC0C0C0u);
-    EXPECT_EQ(canvas.At(4, 1), 0u);
-    EXPECT_EQ(canvas.At(1, 4), 0u);
-    EXPECT_EQ(canvas.CountColor(0xFFFFFF, IRect{0, 0, 9, 1}), 9);
-    EXPECT_EQ(canvas.CountColor(0xFFFFFF, IRect{8, 0, 9, 9}), 9);
+    for (int y = 0; y < c.surface.height; y++) {
+        int first = -1, last = -1;
+        for (int x = 0; x < c.surface.width; x++)
+            if (c.At(x, y) != 0xFFFFFF) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        EXPECT_EQ(c.At(first, y), 0u) << "row " << y << ": " << c.Picture();
+        EXPECT_EQ(c.At(last, y), 0u) << "row " << y << ": " << c.Picture();
+        for (int x = first; x <= last; x++)
+            EXPECT_NE(c.At(x, y), 0xFFFFFFu) << x << "," << y << ": " << c.Picture();
+    }
+}
 
-    Canvas tri(6, 6);
-    SelectObject(tri.dc, HBRUSH(GetStockObject(BLACK_BRUSH)));
-    POINT pts[] = {{0, 0}, {5, 0}, {0, 5}};
+TEST(GdiRaster, EllipseAndPolygonAreClosedAndStayInTheirBox)
+{
+    for (int n : {4, 5, 8, 11}) {
+        Canvas canvas(n + 2, n + 2);
+        SelectObject(canvas.dc, Gray());
+        Ellipse(canvas.dc, 1, 1, INT16(1 + n), INT16(1 + n));
+        std::string picture = canvas.Picture();
+        for (int y = 0; y < n + 2; y++)
+            for (int x = 0; x < n + 2; x++) {
+                EXPECT_EQ(canvas.At(x, y), canvas.At(n + 1 - x, y)) << x << "," << y << " " << picture;
+                EXPECT_EQ(canvas.At(x, y), canvas.At(x, n + 1 - y)) << x << "," << y << " " << picture;
+            }
+        EXPECT_EQ(canvas.At(n / 2 + 1, n / 2 + 1), 0xC0C0C0u) << picture;
+        EXPECT_EQ(canvas.CountColor(0xFFFFFF, IRect{0, 0, n + 2, 1}), n + 2);
+        EXPECT_EQ(canvas.CountColor(0xFFFFFF, IRect{n + 1, 0, n + 2, n + 2}), n + 2);
+        ExpectClosedRows(canvas);
+    }
+
+    Canvas tri(12, 8);
+    SelectObject(tri.dc, Gray());
+    POINT pts[] = {{1, 1}, {10, 3}, {4, 7}};
     Polygon(tri.dc, pts, 3);
-    EXPECT_EQ(tri.At(1, 1), 0u);
-    EXPECT_EQ(tri.At(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(tri.At(4, 4), 0xC0C0C0u);
+    ExpectClosedRows(tri);
+
+    Canvas bare(6, 6);
+    SelectObject(bare.dc, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    SelectObject(bare.dc, GetStockObject(NULL_PEN));
+    POINT square[] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}};
+    Polygon(bare.dc, square, 4);
+    EXPECT_EQ(bare.Picture(), "...... .KKKK. .KKKK. .KKKK. .KKKK. ......")
+        << "without a pen the right and bottom edges stay out";
 }
 
 TEST(GdiRaster, ColoursAreReducedToTheDisplayDepth)
