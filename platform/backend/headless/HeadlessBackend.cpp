@@ -281,7 +281,8 @@ bool HeadlessBackend::WaitEvent(HostEvent* ev, int timeoutMs)
         return pop();
     }
 
-    if (idleHook_ && !inIdleHook_) {
+    // A look without waiting is no idle moment: the program still has work of its own.
+    if (timeoutMs != 0 && idleHook_ && !inIdleHook_) {
         inIdleHook_ = true;
         idleHook_();
         inIdleHook_ = false;

@@ -6,6 +6,7 @@
 // from Inject(), and WaitEvent never blocks; when nothing is queued it calls the idle hook, which
 // may inject what a user would do next. Real time (WIN16_BACKEND=headless): the clock is the
 // monotonic clock and the message loop sleeps on EventFd() until an event is injected or woken.
+// The idle hook runs only for a wait that may block (a timeout other than 0).
 #pragma once
 
 #include <cstdint>

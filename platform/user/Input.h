@@ -1,0 +1,24 @@
+// Host input turned into the program's mouse and keyboard messages: routing by hit test,
+// capture, double clicks, key state, mouse activation, cursor shapes and drops.
+#pragma once
+
+#include "platform/api/windows.h"
+#include "platform/backend/Backend.h"
+
+namespace win16::wm {
+
+struct Window;
+
+void QueueHostEvent(HostEvent ev);
+bool HasHostEvents();
+// The next input message (converting host events as needed); false when none is waiting.
+bool TakeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+POINT CursorPosition();
+// The window, or one of its descendants, goes away: capture and click memory forget it.
+void ForgetInputWindow(Window* w);
+HWND CaptureWindow();
+// The deepest visible, enabled window under a screen point (HTTRANSPARENT windows skipped),
+// with its hit-test code.
+Window* WindowAtPoint(POINT screen, INT16* hit);
+
+}  // namespace win16::wm

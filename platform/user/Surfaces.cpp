@@ -1,0 +1,161 @@
+// Top-level windows as host surfaces.
+#include "Surfaces.h"
+
+#include <strings.h>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace win16::wm {
+
+namespace {
+
+bool ClassIs(const Window* w, const char* name)
+{
+    return w->cls && strcasecmp(w->cls->name.c_str(), name) == 0;
+}
+
+SurfaceKind KindFor(const Window* w)
+{
+    if (ClassIs(w, "#32768"))
+        return SurfaceKind::PopupMenu;
+    if (ClassIs(w, "#32770") || (w->exStyle & WS_EX_DLGMODALFRAME))
+        return SurfaceKind::Dialog;
+    if (w->owner && (w->style & WS_DLGFRAME) && !(w->style & WS_THICKFRAME))
+        return SurfaceKind::Dialog;
+    return SurfaceKind::Normal;
+}
+
+bool SubtreeAcceptsDrops(const Window* w)
+{
+    if (w->exStyle & WS_EX_ACCEPTFILES)
+        return true;
+    for (const Window* c : w->children)
+        if (SubtreeAcceptsDrops(c))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void CreateTopSurface(Window* w)
+{
+    int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    w->surface = std::make_unique<gdi::Surface>();
+    w->surface->resize(width, height);
+    SurfaceDesc d;
+    d.x = w->rect.left;
+    d.y = w->rect.top;
+    d.width = width;
+    d.height = height;
+    d.kind = KindFor(w);
+    d.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    d.decorated = false;
+    d.title = w->text;
+    d.className = w->cls ? w->cls->name : std::string();
+    d.transientFor = w->owner ? w->owner->surfaceId : 0;
+    w->surfaceId = CurrentBackend().CreateSurface(d);
+    w->surfaceTopmost = d.topmost;
+    w->surfaceShown = false;
+}
+
+void DestroyTopSurface(Window* w)
+{
+    if (w->surfaceId)
+        CurrentBackend().DestroySurface(w->surfaceId);
+    w->surfaceId = 0;
+    w->surface.reset();
+    w->surfaceShown = false;
+}
+
+void SyncSurfaceGeometry(Window* w)
+{
+    if (!w->surface)
+        return;
+    int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+    w->surface->resize(width, height);
+    CurrentBackend().ConfigureSurface(w->surfaceId, w->rect.left, w->rect.top, width, height);
+}
+
+void SyncSurfaceVisibility(Window* w)
+{
+    if (!w->surface)
+        return;
+    bool shown = (w->style & WS_VISIBLE) && !w->iconic;
+    if (shown == w->surfaceShown)
+        return;
+    w->surfaceShown = shown;
+    if (shown)
+        w->surface->dirty.add(IRect{0, 0, w->surface->width, w->surface->height});
+    else
+        w->surface->dirty.clear();
+    CurrentBackend().ShowSurface(w->surfaceId, shown);
+}
+
+void SyncSurfaceTopmost(Window* w)
+{
+    bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    if (!w->surfaceId || topmost == w->surfaceTopmost)
+        return;
+    w->surfaceTopmost = topmost;
+    CurrentBackend().SetTopmost(w->surfaceId, topmost);
+}
+
+void SyncSurfaceTitle(Window* w)
+{
+    if (w->surfaceId)
+        CurrentBackend().SetTitle(w->surfaceId, w->text);
+}
+
+void SyncSurfaceDrops(Window* w)
+{
+    bool accept = SubtreeAcceptsDrops(w);
+    if (!w->surfaceId || accept == w->surfaceAcceptsDrops)
+        return;
+    w->surfaceAcceptsDrops = accept;
+    CurrentBackend().SetAcceptDrops(w->surfaceId, accept);
+}
+
+void RaiseTopSurface(Window* w)
+{
+    if (w->surfaceId)
+        CurrentBackend().RaiseSurface(w->surfaceId);
+}
+
+void FlushPresents()
+{
+    Backend& backend = CurrentBackend();
+    std::vector<Backend::Rect> rects;
+    for (Window* w : Desktop()->children) {
+        gdi::Surface* s = w->surface.get();
+        if (!s || s->dirty.empty())
+            continue;
+        if (!w->surfaceShown) {
+            s->dirty.clear();
+            continue;
+        }
+        rects.clear();
+        for (const IRect& r : s->dirty.rects())
+            rects.push_back(Backend::Rect{r.left, r.top, r.right, r.bottom});
+        s->dirty.clear();
+        backend.Present(w->surfaceId, s->pixels.data(), s->width, s->height, s->width,
+                        rects.data(), int(rects.size()));
+    }
+}
+
+void PresentWhole(SurfaceId id)
+{
+    if (Window* w = WindowOfSurface(id); w && w->surface)
+        w->surface->dirty.add(IRect{0, 0, w->surface->width, w->surface->height});
+}
+
+Window* WindowOfSurface(SurfaceId id)
+{
+    if (!id)
+        return nullptr;
+    for (Window* w : Desktop()->children)
+        if (w->surfaceId == id)
+            return w;
+    return nullptr;
+}
+
+}  // namespace win16::wm

@@ -1,0 +1,482 @@
+// Where windows are: SetWindowPos and the calls built on it, ShowWindow with its minimized and
+// maximized states, z-order, and the coordinate conversions.
+#include "WindowPos.h"
+
+#include <algorithm>
+
+#include "Activation.h"
+#include "NonClient.h"
+#include "Paint.h"
+#include "Surfaces.h"
+#include "platform/common/Handles.h"
+
+namespace win16::wm {
+
+namespace {
+
+bool IsTopmost(const Window* w) { return w->exStyle & WS_EX_TOPMOST; }
+
+// Where the non-topmost band of a sibling list begins.
+size_t FirstNormal(const std::vector<Window*>& s)
+{
+    size_t i = 0;
+    while (i < s.size() && IsTopmost(s[i]))
+        i++;
+    return i;
+}
+
+// What a window's size change leaves to repaint. Its pixels stay where they were on the
+// surface (the top-left corner does not move), so only what was not client area before needs
+// painting, unless the class asks for a whole repaint in that direction.
+void InvalidateAfterResize(Window* w, const IRect& oldSurfaceClient, int oldW, int oldH)
+{
+    int newW = w->rect.right - w->rect.left, newH = w->rect.bottom - w->rect.top;
+    UINT cs = w->cls ? w->cls->style : 0;
+    if (((cs & CS_HREDRAW) && newW != oldW) || ((cs & CS_VREDRAW) && newH != oldH)) {
+        InvalidateWindow(w, nullptr, true);
+        InvalidateFrame(w);
+        return;
+    }
+    Region exposed(SurfaceRect(w));
+    exposed.subtract(oldSurfaceClient.intersect(SurfaceClient(w)));
+    ExposeSubtree(w, exposed);
+    if (HasFrame(w))
+        InvalidateFrame(w);
+}
+
+}  // namespace
+
+IRect CalcClientRect(Window* w, const IRect& windowRect)
+{
+    RECT r = ToRECT(windowRect);
+    HWND hwnd = w->hwnd;
+    Send(w, WM_NCCALCSIZE, FALSE, PtrToLParam(&r));
+    if (!Find(hwnd))
+        return windowRect;
+    IRect c = ToIRect(r);
+    if (c.right < c.left)
+        c.right = c.left;
+    if (c.bottom < c.top)
+        c.bottom = c.top;
+    return c;
+}
+
+bool PlaceInZOrder(Window* w, HWND after)
+{
+    if (!w->parent)
+        return false;
+    auto& s = w->parent->children;
+    size_t oldIndex = size_t(std::find(s.begin(), s.end(), w) - s.begin());
+    bool oldTopmost = IsTopmost(w);
+    bool top = IsTopLevel(w);
+    s.erase(s.begin() + long(oldIndex));
+    size_t pos;
+    if (after == HWND_TOPMOST) {
+        if (top)
+            w->exStyle |= WS_EX_TOPMOST;
+        pos = 0;
+    } else if (after == HWND_NOTOPMOST) {
+        w->exStyle &= ~WS_EX_TOPMOST;
+        pos = FirstNormal(s);
+    } else if (after == HWND_TOP) {
+        pos = IsTopmost(w) ? 0 : FirstNormal(s);
+    } else if (after == HWND_BOTTOM) {
+        w->exStyle &= ~WS_EX_TOPMOST;
+        pos = s.size();
+    } else {
+        Window* a = Find(after);
+        auto it = std::find(s.begin(), s.end(), a);
+        pos = it == s.end() ? oldIndex : size_t(it - s.begin()) + 1;
+        if (top) {
+            size_t normal = FirstNormal(s);
+            pos = IsTopmost(w) ? std::min(pos, normal) : std::max(pos, normal);
+        }
+    }
+    pos = std::min(pos, s.size());
+    s.insert(s.begin() + long(pos), w);
+    if (top && oldTopmost != IsTopmost(w))
+        SyncSurfaceTopmost(w);
+    return pos != oldIndex || oldTopmost != IsTopmost(w);
+}
+
+void BringToTop(Window* w)
+{
+    if (!w || !w->parent)
+        return;
+    if (!IsTopLevel(w)) {
+        PlaceInZOrder(w, HWND_TOP);
+        return;
+    }
+    PlaceInZOrder(w, HWND_TOP);
+    RaiseTopSurface(w);
+    // Owned windows stay above their owner.
+    std::vector<Window*> owned;
+    for (auto it = Desktop()->children.rbegin(); it != Desktop()->children.rend(); ++it)
+        if ((*it)->owner == w && ((*it)->style & WS_VISIBLE))
+            owned.push_back(*it);
+    for (Window* o : owned) {
+        PlaceInZOrder(o, HWND_TOP);
+        RaiseTopSurface(o);
+    }
+}
+
+bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags,
+                       bool fromHost)
+{
+    if (!w || w == Desktop())
+        return false;
+    HWND hwnd = w->hwnd;
+    bool top = IsTopLevel(w);
+    IRect oldRect = w->rect, oldClient = w->client;
+    IRect oldSurfaceClient = SurfaceClient(w);
+    bool wasVisible = w->style & WS_VISIBLE;
+    Region oldVisible;
+    if (!top && IsDrawable(w))
+        oldVisible = VisibleRegion(w, false);
+
+    IRect newRect = oldRect;
+    if (!(flags & SWP_NOMOVE))
+        newRect = oldRect.offset(x - oldRect.left, y - oldRect.top);
+    if (!(flags & SWP_NOSIZE)) {
+        newRect.right = newRect.left + std::max(cx, 0);
+        newRect.bottom = newRect.top + std::max(cy, 0);
+    }
+    int oldW = oldRect.right - oldRect.left, oldH = oldRect.bottom - oldRect.top;
+    bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
+    bool sized = newRect.right - newRect.left != oldW || newRect.bottom - newRect.top != oldH;
+    bool show = (flags & SWP_SHOWWINDOW) && !wasVisible;
+    bool hide = (flags & SWP_HIDEWINDOW) && wasVisible;
+
+    bool zChanged = false;
+    if (!(flags & SWP_NOZORDER)) {
+        zChanged = PlaceInZOrder(w, after);
+        if (top && (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST))
+            RaiseTopSurface(w);
+    }
+
+    w->rect = newRect;
+    if (sized || (flags & SWP_FRAMECHANGED)) {
+        w->client = CalcClientRect(w, newRect);
+        if (!(w = Find(hwnd)))
+            return false;
+    } else if (moved) {
+        w->client = oldClient.offset(newRect.left - oldRect.left, newRect.top - oldRect.top);
+    }
+    if (show)
+        w->style |= WS_VISIBLE;
+    if (hide)
+        w->style &= ~WS_VISIBLE;
+
+    if (top) {
+        if ((moved || sized) && !fromHost)
+            SyncSurfaceGeometry(w);
+        else if (sized && w->surface)
+            w->surface->resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
+        if (show || hide)
+            SyncSurfaceVisibility(w);
+    }
+
+    if (!(flags & SWP_NOREDRAW)) {
+        if (top) {
+            if (show) {
+                ExposeSubtree(w, Region(SurfaceRect(w)));
+                InvalidateFrame(w);
+            } else if (sized && IsDrawable(w)) {
+                InvalidateAfterResize(w, oldSurfaceClient, oldW, oldH);
+            } else if (flags & SWP_FRAMECHANGED) {
+                InvalidateFrame(w);
+            }
+        } else {
+            if (!oldVisible.empty() && (hide || moved || sized || zChanged)) {
+                Region vacated = oldVisible;
+                if (IsDrawable(w))
+                    vacated.subtract(SurfaceRect(w));
+                ExposeSubtree(w->parent, vacated);
+            }
+            if (IsDrawable(w)) {
+                if (show || moved || zChanged)
+                    ExposeSubtree(w, Region(SurfaceRect(w)));
+                else if (sized)
+                    InvalidateAfterResize(w, oldSurfaceClient, oldW, oldH);
+                else if (flags & SWP_FRAMECHANGED)
+                    InvalidateFrame(w);
+            }
+        }
+    }
+
+    if (hide) {
+        ForgetUpdate(w);
+        PassActivationFrom(w);
+        if (!(w = Find(hwnd)))
+            return false;
+    }
+    if (top && !(flags & SWP_NOACTIVATE) && !hide && IsVisibleChain(w) && !w->iconic &&
+        !(w->style & WS_DISABLED)) {
+        ActivateWindow(w, WA_ACTIVE);
+        if (!(w = Find(hwnd)))
+            return false;
+    }
+
+    bool clientMoved = w->client.left != oldClient.left || w->client.top != oldClient.top;
+    bool clientSized = ClientWidth(w) != oldClient.right - oldClient.left ||
+                       ClientHeight(w) != oldClient.bottom - oldClient.top;
+    if (clientMoved) {
+        Send(w, WM_MOVE, 0, MAKELONG(w->client.left, w->client.top));
+        if (!(w = Find(hwnd)))
+            return true;
+    }
+    if (clientSized) {
+        UINT type = w->iconic ? SIZE_MINIMIZED : w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        Send(w, WM_SIZE, type, MAKELONG(ClientWidth(w), ClientHeight(w)));
+    }
+    return true;
+}
+
+}  // namespace win16::wm
+
+using namespace win16;
+using namespace win16::wm;
+
+namespace {
+
+void ShowFlag(Window* w, bool activate)
+{
+    HWND hwnd = w->hwnd;
+    if (!(w->style & WS_VISIBLE)) {
+        Send(w, WM_SHOWWINDOW, TRUE, 0);
+        if (!(w = Find(hwnd)))
+            return;
+        SetWindowPosition(w, 0, 0, 0, 0, 0,
+                          SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                              (activate ? 0 : SWP_NOACTIVATE));
+    } else if (activate && IsTopLevel(w) && !w->iconic) {
+        ActivateWindow(w, WA_ACTIVE);
+    }
+}
+
+void Minimize(Window* w, bool activate)
+{
+    HWND hwnd = w->hwnd;
+    if (!w->iconic) {
+        if (!w->zoomed)
+            w->restoreRect = w->rect;
+        w->iconic = true;
+        w->style |= WS_MINIMIZE;
+        w->style &= ~WS_MAXIMIZE;
+        if (!(w->style & WS_VISIBLE)) {
+            Send(w, WM_SHOWWINDOW, TRUE, 0);
+            if (!(w = Find(hwnd)))
+                return;
+            w->style |= WS_VISIBLE;
+        }
+        if (IsTopLevel(w)) {
+            SyncSurfaceVisibility(w);
+            if (!activate)
+                PassActivationFrom(w);
+            else
+                ActivateWindow(w, WA_ACTIVE);
+        }
+        if ((w = Find(hwnd)))
+            Send(w, WM_SIZE, SIZE_MINIMIZED, MAKELONG(ClientWidth(w), ClientHeight(w)));
+    }
+}
+
+void Restore(Window* w)
+{
+    HWND hwnd = w->hwnd;
+    if (w->iconic) {
+        w->iconic = false;
+        w->style &= ~WS_MINIMIZE;
+        if (w->zoomed) {
+            w->style |= WS_MAXIMIZE;
+        }
+        if (IsTopLevel(w)) {
+            SyncSurfaceVisibility(w);
+            ExposeSubtree(w, Region(SurfaceRect(w)));
+            InvalidateFrame(w);
+        }
+        Send(w, WM_SIZE, w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED,
+             MAKELONG(ClientWidth(w), ClientHeight(w)));
+        return;
+    }
+    if (w->zoomed && (w = Find(hwnd))) {
+        w->zoomed = false;
+        w->style &= ~WS_MAXIMIZE;
+        IRect r = w->restoreRect;
+        SetWindowPosition(w, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+}
+
+void Maximize(Window* w)
+{
+    HWND hwnd = w->hwnd;
+    if (w->iconic)
+        Restore(w);
+    if (!(w = Find(hwnd)) || w->zoomed)
+        return;
+    w->restoreRect = w->rect;
+    w->zoomed = true;
+    w->style |= WS_MAXIMIZE;
+    IRect area = w->parent->client.offset(-w->parent->client.left, -w->parent->client.top);
+    if (w->parent == Desktop())
+        area = Desktop()->rect;
+    // The frame lies just off the screen; the caption stays in view.
+    int b = FrameInsetsOf(w).left;
+    SetWindowPosition(w, 0, area.left - b, area.top - b, area.right - area.left + 2 * b,
+                      area.bottom - area.top + 2 * b,
+                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace
+
+BOOL ShowWindow(HWND hwnd, INT16 cmdShow)
+{
+    Window* w = Find(hwnd);
+    if (!w || w == Desktop())
+        return FALSE;
+    BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    switch (cmdShow) {
+    case SW_HIDE:
+        if (!wasVisible)
+            return FALSE;
+        Send(w, WM_SHOWWINDOW, FALSE, 0);
+        if ((w = Find(hwnd)))
+            SetWindowPosition(w, 0, 0, 0, 0, 0,
+                              SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                                  SWP_NOACTIVATE);
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        Minimize(w, cmdShow == SW_SHOWMINIMIZED);
+        break;
+    case SW_SHOWMAXIMIZED:
+        ShowFlag(w, false);
+        if ((w = Find(hwnd)))
+            Maximize(w);
+        if ((w = Find(hwnd)) && IsTopLevel(w))
+            ActivateWindow(w, WA_ACTIVE);
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWNOACTIVATE:
+        if (w->iconic || w->zoomed)
+            Restore(w);
+        if ((w = Find(hwnd)))
+            ShowFlag(w, cmdShow != SW_SHOWNOACTIVATE);
+        break;
+    case SW_SHOWNA:
+        ShowFlag(w, false);
+        break;
+    case SW_SHOW:
+    default:
+        ShowFlag(w, true);
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL MoveWindow(HWND hwnd, INT16 x, INT16 y, INT16 width, INT16 height, BOOL repaint)
+{
+    Window* w = Find(hwnd);
+    if (!w || w == Desktop())
+        return FALSE;
+    return SetWindowPosition(w, 0, x, y, width, height,
+                             SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW))
+               ? TRUE
+               : FALSE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND after, INT16 x, INT16 y, INT16 cx, INT16 cy, UINT flags)
+{
+    Window* w = Find(hwnd);
+    if (!w || w == Desktop())
+        return FALSE;
+    if (!(flags & SWP_NOZORDER) && !IsTopLevel(w) &&
+        (after == HWND_TOPMOST || after == HWND_NOTOPMOST))
+        after = HWND_TOP;
+    return SetWindowPosition(w, after, x, y, cx, cy, flags) ? TRUE : FALSE;
+}
+
+BOOL BringWindowToTop(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    if (!w || w == Desktop())
+        return FALSE;
+    if (IsTopLevel(w)) {
+        BringToTop(w);
+        if (IsVisibleChain(w) && !(w->style & WS_DISABLED))
+            ActivateWindow(w, WA_ACTIVE);
+        return TRUE;
+    }
+    return SetWindowPosition(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE) ? TRUE : FALSE;
+}
+
+void GetWindowRect(HWND hwnd, LPRECT rect)
+{
+    if (!rect)
+        return;
+    Window* w = Find(hwnd);
+    if (!w) {
+        *rect = RECT{0, 0, 0, 0};
+        return;
+    }
+    if (w == Desktop()) {
+        int sw = 0, sh = 0;
+        CurrentBackend().ScreenSize(&sw, &sh);
+        w->rect = w->client = IRect{0, 0, sw, sh};
+    }
+    *rect = ToRECT(ScreenRect(w));
+}
+
+void GetClientRect(HWND hwnd, LPRECT rect)
+{
+    if (!rect)
+        return;
+    Window* w = Find(hwnd);
+    if (!w) {
+        *rect = RECT{0, 0, 0, 0};
+        return;
+    }
+    if (w == Desktop()) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+    }
+    *rect = RECT{0, 0, INT16(ClientWidth(w)), INT16(ClientHeight(w))};
+}
+
+void ClientToScreen(HWND hwnd, LPPOINT pt)
+{
+    Window* w = Find(hwnd);
+    if (!w || !pt)
+        return;
+    IRect c = ScreenClient(w);
+    pt->x = INT16(pt->x + c.left);
+    pt->y = INT16(pt->y + c.top);
+}
+
+void ScreenToClient(HWND hwnd, LPPOINT pt)
+{
+    Window* w = Find(hwnd);
+    if (!w || !pt)
+        return;
+    IRect c = ScreenClient(w);
+    pt->x = INT16(pt->x - c.left);
+    pt->y = INT16(pt->y - c.top);
+}
+
+void MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count)
+{
+    if (!pts)
+        return;
+    Window* a = from ? Find(from) : Desktop();
+    Window* b = to ? Find(to) : Desktop();
+    if (!a || !b)
+        return;
+    IRect ca = ScreenClient(a), cb = ScreenClient(b);
+    for (UINT i = 0; i < count; i++) {
+        pts[i].x = INT16(pts[i].x + ca.left - cb.left);
+        pts[i].y = INT16(pts[i].y + ca.top - cb.top);
+    }
+}
