@@ -391,6 +391,8 @@ void TestDesktop::OnBoxOpened(HWND box, HWND owner, const char* text, const char
 
 void TestDesktop::PressAnswer(const Box& box)
 {
+    if (box.answer == 0)
+        return;
     bool wasIdle = inIdle_;
     inIdle_ = true;
     if (box.answer == -1) {
@@ -418,7 +420,7 @@ void TestDesktop::OnIdle()
     while (!unanswered_.empty()) {
         Box box = boxes_[unanswered_.front()];
         unanswered_.pop_front();
-        if (IsWindow(box.hwnd)) {
+        if (IsWindow(box.hwnd) && box.answer != 0) {
             stuck_ = 0;
             PressAnswer(box);
             return;

@@ -54,7 +54,8 @@ public:
     void WhenIdle(std::function<void()> step);
 
     // Message boxes: every box that opens is logged; the answerer picks the button id to press
-    // and the desktop presses it with the pointer (or Enter/Escape when it returns -1/-2).
+    // and the desktop presses it with the pointer (or Enter/Escape when it returns -1/-2; 0
+    // presses nothing: the test acts on the box itself, with WhenIdle).
     struct Box {
         HWND hwnd;
         HWND owner;
