@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <X11/XKBlib.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 
 #include "ScaleFactor.h"
-#include "platform/common/Program.h"
 
 namespace win16 {
 
@@ -34,6 +34,8 @@ constexpr long kSurfaceEvents = ExposureMask | ButtonPressMask | ButtonReleaseMa
 constexpr unsigned kGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                  EnterWindowMask | LeaveWindowMask;
 constexpr size_t kMaxRequested = 16;
+constexpr uint32_t kRemapAfterMs = 1000;
+constexpr int kMaxRemaps = 5;
 
 // The Motif hints that window managers read for decorations: flags, functions, decorations,
 // input mode, status.
@@ -62,6 +64,24 @@ std::string Latin1OfUtf8(const std::string& text)
     return out;
 }
 
+// The module name, as the class of our windows: the executable's name without its extension,
+// upper case (SKIMBELL for /home/ana/bin/SKIMBELL.EXE).
+std::string ModuleNameOfProcess()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "WIN16";
+    std::string name(path, static_cast<size_t>(n));
+    name = name.substr(name.rfind('/') + 1);
+    if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 }  // namespace
 
 X11Backend::X11Backend() : cursors_(ctx_), dnd_(ctx_), children_(ctx_) {}
@@ -79,7 +99,7 @@ X11Backend::~X11Backend()
         XCloseDisplay(ctx_.display);
         ctx_.display = nullptr;
     }
-    for (int fd : {wakeRead_, wakeWrite_, epollFd_})
+    for (int fd : {wakeRead_, wakeWrite_, epollFd_, timerFd_})
         if (fd >= 0)
             close(fd);
 }
@@ -134,7 +154,8 @@ bool X11Backend::Open()
     fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
     // One descriptor for the platform to wait on that wakes for X events and for Wake().
     epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    for (int fd : {ConnectionNumber(d), wakeRead_}) {
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    for (int fd : {ConnectionNumber(d), wakeRead_, timerFd_}) {
         if (fd < 0 || epollFd_ < 0)
             continue;
         epoll_event e{};
@@ -143,9 +164,67 @@ bool X11Backend::Open()
         epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
     }
     displayName_ = DisplayString(d);
-    moduleName_ = Program().moduleName;
+    moduleName_ = ModuleNameOfProcess();
     XFlush(d);
     return true;
+}
+
+int X11Backend::MsToNextDue()
+{
+    const uint32_t now = NowMs();
+    int next = -1;
+    auto consider = [&](uint32_t at) {
+        int left = std::max(0, static_cast<int>(static_cast<int32_t>(at - now)));
+        next = next < 0 ? left : std::min(next, left);
+    };
+    if (deactivatePending_)
+        consider(deactivateAt_);
+    for (const auto& [id, surface] : surfaces_)
+        if (surface.remapAt)
+            consider(surface.remapAt);
+    if (children_.Active())
+        consider(now + 1000);
+    return next;
+}
+
+bool X11Backend::RunDue(HostEvent* ev)
+{
+    const uint32_t now = NowMs();
+    auto due = [now](uint32_t at) { return static_cast<int32_t>(now - at) >= 0; };
+    for (auto& [id, surface] : surfaces_) {
+        if (!surface.remapAt || !due(surface.remapAt))
+            continue;
+        // A manager that was still starting may have dropped the request.
+        if (surface.visible && !surface.mapSeen && surface.remaps < kMaxRemaps) {
+            XMapWindow(ctx_.display, surface.window);
+            XFlush(ctx_.display);
+            ++surface.remaps;
+            surface.remapAt = now + kRemapAfterMs;
+        } else {
+            surface.remapAt = 0;
+        }
+    }
+    if (children_.Active())
+        children_.Expire(now);
+    if (deactivatePending_ && due(deactivateAt_)) {
+        deactivatePending_ = false;
+        if (SetActive(0, ev))
+            return true;
+    }
+    return false;
+}
+
+void X11Backend::ArmTimer()
+{
+    if (timerFd_ < 0)
+        return;
+    int ms = MsToNextDue();
+    itimerspec spec{};
+    if (ms >= 0) {
+        spec.it_value.tv_sec = ms / 1000;
+        spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L + 1;
+    }
+    timerfd_settime(timerFd_, 0, &spec, nullptr);
 }
 
 void X11Backend::ReadWindowManager()
@@ -368,8 +447,12 @@ void X11Backend::ShowSurface(SurfaceId id, bool visible)
             SetNormalHints(*s);
             SetStateProperty(*s);
             s->placeAfterMap = managed_;
+            s->mapSeen = false;
+            s->remaps = 0;
+            s->remapAt = managed_ ? NowMs() + kRemapAfterMs : 0;
         }
         XMapRaised(ctx_.display, s->window);
+        ArmTimer();
     } else if (s->overrideRedirect) {
         XUnmapWindow(ctx_.display, s->window);
     } else {
@@ -544,7 +627,13 @@ bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
             Fill(ev, HostEventKind::Wake, 0);
             return true;
         }
-        bool watching = children_.Active() && children_.Expire(NowMs());
+        uint64_t expirations;
+        if (timerFd_ >= 0)
+            [[maybe_unused]] ssize_t n = read(timerFd_, &expirations, sizeof expirations);
+        bool produced = RunDue(ev);
+        ArmTimer();
+        if (produced)
+            return true;
         int wait = -1;
         if (timeoutMs >= 0) {
             uint32_t spent = NowMs() - start;
@@ -552,8 +641,8 @@ bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
                 return false;
             wait = timeoutMs - static_cast<int>(spent);
         }
-        if (watching)
-            wait = wait < 0 ? 1000 : std::min(wait, 1000);
+        if (int due = MsToNextDue(); due >= 0)
+            wait = wait < 0 ? due : std::min(wait, due);
         pollfd fds[2] = {{ConnectionNumber(ctx_.display), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         poll(fds, wakeRead_ >= 0 ? 2 : 1, wait);
     }

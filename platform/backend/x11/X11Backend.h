@@ -66,6 +66,9 @@ private:
         bool overrideRedirect = false;
         bool acceptDrops = false;
         bool placeAfterMap = false;  // check once that the window manager put it where asked
+        bool mapSeen = false;
+        uint32_t remapAt = 0;  // asks for the map again then, unless it came (0: no need)
+        int remaps = 0;
         Window parent = 0;          // the root, or the window manager's frame
         Cursor cursor = 0;
         std::deque<Geometry> requested;  // configures sent and not yet seen come back
@@ -80,6 +83,10 @@ private:
     void SetStateProperty(const Surface& s);
     void SendNetWmState(const Surface& s, bool add, Atom state);
     void ReadWindowManager();
+    // Work that waits for a time: a deactivation held back, a map the manager did not answer.
+    int MsToNextDue();
+    bool RunDue(HostEvent* ev);
+    void ArmTimer();
     Time LastTime() const { return lastXTime_; }
 
     // X11Events.cpp
@@ -103,8 +110,13 @@ private:
     XdndTarget dnd_;
     ChildShowWatcher children_;
     int wakeRead_ = -1, wakeWrite_ = -1, epollFd_ = -1;
+    int timerFd_ = -1;  // makes the event descriptor readable when timed work is due
     Time lastXTime_ = CurrentTime;
     SurfaceId active_ = 0;
+    // Window managers pass through "no active window" between two windows; a deactivation
+    // waits this long for a window of ours to follow.
+    bool deactivatePending_ = false;
+    uint32_t deactivateAt_ = 0;
     SurfaceId grabbed_ = 0;
     bool managed_ = false;         // a window manager runs
     bool netActiveWindow_ = false;  // and it keeps _NET_ACTIVE_WINDOW

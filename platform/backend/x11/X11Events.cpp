@@ -12,6 +12,7 @@ namespace {
 
 // VK_OEM_8: a key that types a character but has no key code of the US keyboard.
 constexpr uint16_t kVkOther = 0xDF;
+constexpr uint32_t kDeactivateDelayMs = 150;
 
 struct QueuedScan {
     X11Backend* backend;
@@ -107,7 +108,11 @@ bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
             s->parent = xev.xreparent.parent;
         return false;
     case MapNotify:
-        if ((s = FindWindow(xev.xmap.window)) && s->placeAfterMap) {
+        if ((s = FindWindow(xev.xmap.window))) {
+            s->mapSeen = true;
+            s->remapAt = 0;
+        }
+        if (s && s->placeAfterMap) {
             // Some window managers place a new window by their own rules in spite of the hints.
             s->placeAfterMap = false;
             int x = 0, y = 0;
@@ -316,6 +321,13 @@ bool X11Backend::TranslateActiveWindow(HostEvent* ev)
     Surface* s = FindWindow(active);
     if (s && s->overrideRedirect)
         return false;
+    if (!active && active_) {
+        deactivatePending_ = true;
+        deactivateAt_ = NowMs() + kDeactivateDelayMs;
+        ArmTimer();
+        return false;
+    }
+    deactivatePending_ = false;
     return SetActive(s ? s->id : 0, ev);
 }
 
