@@ -45,6 +45,33 @@ protected:
     }
 };
 
+// The properties dialog's template (111): its owner-drawn list (130) asks for its item size
+// while the dialog's controls are made, before WM_INITDIALOG.
+class OwnerDrawDlg : public CDialog {
+public:
+    OwnerDrawDlg() : CDialog(111) {}
+    std::string order;
+
+    BOOL OnInitDialog() override
+    {
+        order += "init ";
+        EndDialog(IDCANCEL);
+        return CDialog::OnInitDialog();
+    }
+
+protected:
+    afx_msg void OnMeasureItem(INT16 id, LPMEASUREITEMSTRUCT mis)
+    {
+        order += "measure " + std::to_string(id) + " ";
+        mis->itemHeight = 46;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnerDrawDlg, CDialog)
+    ON_WM_MEASUREITEM()
+END_MESSAGE_MAP()
+
 std::string ItemText(HWND dlg, INT16 id)
 {
     char buf[64] = "";
@@ -135,6 +162,13 @@ TEST_F(DialogTest, TheDialogColoursAnswerForTheDialogItsStaticsAndButtons)
     }
     EXPECT_EQ(text, RGB(0, 0, 128));
     EXPECT_EQ(back, RGB(192, 192, 192));
+}
+
+TEST_F(DialogTest, MessagesBeforeInitDialogReachTheMap)
+{
+    OwnerDrawDlg dlg;  // no parent: the dialog belongs to the main window, here none
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.order, "measure 130 init ");
 }
 
 }  // namespace
