@@ -261,7 +261,7 @@ class CDC : public CObject {
 public:
     CDC() = default;
     ~CDC() override;
-    static CDC* FromHandle(HDC hdc);  // a temporary wrapper, valid until the message returns
+    static CDC* FromHandle(HDC hdc);  // a temporary wrapper, valid until the message loop is idle
     BOOL Attach(HDC hdc) { m_hDC = hdc; return hdc != 0; }
     HDC Detach() { HDC h = m_hDC; m_hDC = 0; return h; }
     HDC GetSafeHdc() const { return m_hDC; }
