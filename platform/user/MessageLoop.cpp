@@ -58,8 +58,10 @@ void PollBackend()
 
 bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
 {
+    // Routing input may post messages itself (dropped files, a close request from the host).
     bool found = TakePostedMessage(msg, filter, first, last, remove) ||
-                 TakeInputMessage(msg, filter, first, last, remove);
+                 TakeInputMessage(msg, filter, first, last, remove) ||
+                 TakePostedMessage(msg, filter, first, last, remove);
     if (!found && InRange(WM_PAINT, first, last)) {
         // A window whose frame alone is due gets WM_NCPAINT here; WM_PAINT is for client areas.
         while (Window* w = FindWindowToPaint(filter)) {
