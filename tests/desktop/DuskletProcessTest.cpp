@@ -83,4 +83,14 @@ TEST_F(DuskletProcessTest, AnAgreeingProgramIsEndedFirst)
     EXPECT_EQ(other.Log(), "query\nend 1\n");
 }
 
+TEST_F(DuskletProcessTest, WithoutADisplayItSaysSoInOneLineAndEndsWithOne)
+{
+    std::string err = home.root + "/stderr";
+    pid_t pid = Spawn({"/bin/sh", "-c", "exec " + Quote(DuskletExe()) + " Q 2> " + Quote(err)},
+                      {"DISPLAY=:31999", "WIN16_BACKEND=x11"});
+    EXPECT_EQ(WaitExit(pid), 1);
+    EXPECT_EQ(ReadFile(err), "DUSKLET: cannot open display \":31999\"\n");
+    EXPECT_FALSE(Exists(marker));
+}
+
 }  // namespace

@@ -124,14 +124,20 @@ public:
     std::string root;
 };
 
-// Starts a process of our own (not through WinExec), with extra environment entries; a quiet one
-// writes its standard output to /dev/null.
+// Starts a process of our own (not through WinExec), with environment entries added or replaced;
+// a quiet one writes its standard output to /dev/null.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
                    bool quiet = false)
 {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& x : extraEnv)
+            replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv, envp;
     for (const std::string& a : args)
