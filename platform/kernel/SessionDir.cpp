@@ -74,15 +74,15 @@ std::string homeKey()
 
 std::string SessionDir()
 {
-    std::string key = homeKey() + '\n' + CurrentBackend().DisplayName();
-    Cached& c = cached();
-    if (c.key == key)
-        return c.dir;
-    c.key = key;
-    c.dir.clear();
-
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string base = runtime && runtime[0] == '/' ? runtime : "/tmp";
+    std::string key = homeKey() + '\n' + CurrentBackend().DisplayName();
+    Cached& c = cached();
+    if (c.key == base + '\n' + key)
+        return c.dir;
+    c.key = base + '\n' + key;
+    c.dir.clear();
+
     std::string top = base + "/win16-" + std::to_string(getuid());
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, fnv1a(key));

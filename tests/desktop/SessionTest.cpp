@@ -6,6 +6,7 @@
 #include <sys/un.h>
 
 #include <deque>
+#include <filesystem>
 
 #include "SessionHelper.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -205,6 +206,37 @@ TEST_F(SessionTest, SilentAndVanishedProgramsDoNotHoldTheEndUp)
     EXPECT_FALSE(Exists(stale));
     EXPECT_FALSE(Exists(unbound));
     EXPECT_TRUE(StillRunning(deaf.pid)) << "a program that never answered is not ended by force";
+}
+
+TEST_F(SessionTest, ASessionDirectoryNotOfThisUserIsRefused)
+{
+    std::string runtime = home.root + "/foreign";
+    std::string elsewhere = home.root + "/elsewhere";
+    MakeDirs(runtime);
+    MakeDirs(elsewhere);
+    std::string top = runtime + "/win16-" + std::to_string(getuid());
+    if (getuid() == 0) {
+        MakeDirs(top);
+        ASSERT_EQ(chown(top.c_str(), 65534, 65534), 0);
+    } else {
+        ASSERT_EQ(symlink(elsewhere.c_str(), top.c_str()), 0);
+    }
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(win16::SessionDir(), "");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a directory of this user"), std::string::npos);
+    // The program then runs alone: no previous instance, no socket, and its session end still
+    // asks its own windows and runs the command.
+    EXPECT_FALSE(win16::TakeInstanceLock("LONER"));
+    win16::JoinSession();
+    EXPECT_FALSE(win16::InSession());
+    EXPECT_EQ(ExitWindows(0, 0), TRUE);
+    EXPECT_EQ(ReadFile(marker), "EndSession\n");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    if (getuid() == 0) {
+        EXPECT_TRUE(std::filesystem::is_empty(top));
+    }
 }
 
 }  // namespace
