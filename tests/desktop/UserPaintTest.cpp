@@ -1,0 +1,185 @@
+// Painting through the window manager, read back from the composed screen: backgrounds, clipping
+// by parents, siblings and children, update regions, exposure by moves, frames, and presents.
+#include <gtest/gtest.h>
+
+#include "support/MessageLog.h"
+#include "support/TestDesktop.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kNavy = 0x000080, kGreen = 0x00FF00,
+                   kRed = 0xFF0000, kBlue = 0x0000FF;
+
+class UserPaint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageLog::RegisterClass("Black");
+        MessageLog::RegisterClass("Navy", 0, HBRUSH(COLOR_HIGHLIGHT + 1));
+        MessageLog::RegisterClass("Green", 0, CreateSolidBrush(RGB(0, 255, 0)));
+        MessageLog::RegisterClass("Red", 0, CreateSolidBrush(RGB(255, 0, 0)));
+        MessageLog::RegisterClass("Blue", 0, CreateSolidBrush(RGB(0, 0, 255)));
+        // Windows of class "Black" paint what they are asked to paint in black.
+        log.On(WM_PAINT, [&](HWND h, UINT, WPARAM, LPARAM, LRESULT*) {
+            char cls[16];
+            GetClassName(h, cls, sizeof cls);
+            if (std::string(cls) != "Black")
+                return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            FillRect(dc, &ps.rcPaint, HBRUSH(GetStockObject(BLACK_BRUSH)));
+            EndPaint(h, &ps);
+            return true;
+        });
+    }
+
+    HWND Make(const char* cls, DWORD style, int x, int y, int w, int h, HWND parent = 0)
+    {
+        return CreateWindow(cls, "", style | (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, INT16(x),
+                            INT16(y), INT16(w), INT16(h), parent, 0, 0, nullptr);
+    }
+
+    TestDesktop desk;
+    MessageLog log;
+};
+
+TEST_F(UserPaint, TheClassBackgroundErasesAndSystemColoursCount)
+{
+    Make("Navy", 0, 10, 10, 50, 50);
+    Make("Red", 0, 100, 10, 50, 50);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(10, 10), kNavy);
+    EXPECT_EQ(desk.Pixel(59, 59), kNavy);
+    EXPECT_EQ(desk.Pixel(125, 30), kRed);
+    EXPECT_NE(desk.Pixel(60, 60), kNavy);
+}
+
+TEST_F(UserPaint, ChildrenPaintAfterTheirParentAndClipChildrenSparesThem)
+{
+    for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
+        HWND p = Make("Black", clip, 100, 100, 200, 100);
+        HWND c = Make("Green", 0, 20, 20, 40, 40, p);
+        desk.Pump();
+        EXPECT_EQ(desk.Pixel(125, 125), kGreen);
+        EXPECT_EQ(desk.Pixel(110, 110), kBlack);
+        log.Clear();
+        InvalidateRect(p, nullptr, TRUE);
+        UpdateWindow(p);
+        EXPECT_EQ(log.Count(c, WM_PAINT), clip ? 0 : 1) << "clip " << clip;
+        EXPECT_EQ(desk.Pixel(125, 125), kGreen);
+        DestroyWindow(p);
+    }
+}
+
+TEST_F(UserPaint, SiblingsAboveClipThoseBelow)
+{
+    HWND p = Make("Black", 0, 0, 0, 300, 300);
+    HWND upper = Make("Red", 0, 10, 10, 50, 50, p);
+    HWND lower = Make("Blue", 0, 40, 40, 50, 50, p);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(50, 50), kRed);
+    EXPECT_EQ(desk.Pixel(80, 80), kBlue);
+    InvalidateRect(lower, nullptr, TRUE);
+    UpdateWindow(lower);
+    EXPECT_EQ(desk.Pixel(50, 50), kRed);
+    EXPECT_EQ(GetWindow(p, GW_CHILD), upper);
+    SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(50, 50), kBlue);
+    EXPECT_EQ(GetWindow(p, GW_CHILD), lower);
+}
+
+TEST_F(UserPaint, BeginPaintTellsTheUpdateRectangleAndWhetherToErase)
+{
+    HWND w = Make("Blue", 0, 0, 0, 100, 100);
+    HWND plain = Make("Black", 0, 200, 0, 100, 100);
+    desk.Pump();
+    struct Case {
+        HWND hwnd;
+        BOOL erase;
+        BOOL fErase;
+    } cases[] = {{w, FALSE, FALSE}, {w, TRUE, FALSE}, {plain, TRUE, TRUE}};
+    for (const Case& c : cases) {
+        PAINTSTRUCT seen{};
+        int paints = 0;
+        MessageLog local;
+        local.On(WM_PAINT, [&](HWND h, UINT, WPARAM, LPARAM, LRESULT*) {
+            paints++;
+            BeginPaint(h, &seen);
+            EndPaint(h, &seen);
+            return true;
+        });
+        RECT r{10, 20, 30, 40}, u;
+        InvalidateRect(c.hwnd, &r, c.erase);
+        EXPECT_TRUE(GetUpdateRect(c.hwnd, &u, FALSE));
+        EXPECT_TRUE(EqualRect(&u, &r));
+        desk.Pump();
+        EXPECT_EQ(paints, 1);
+        EXPECT_TRUE(EqualRect(&seen.rcPaint, &r));
+        EXPECT_EQ(seen.fErase, c.fErase);
+        EXPECT_FALSE(GetUpdateRect(c.hwnd, &u, FALSE));
+    }
+    MessageLog quiet;
+    InvalidateRect(w, nullptr, FALSE);
+    ValidateRect(w, nullptr);
+    desk.Pump();
+    EXPECT_EQ(quiet.Count(w, WM_PAINT), 0);
+}
+
+TEST_F(UserPaint, MovingAChildRepaintsWhatItUncovered)
+{
+    HWND p = Make("Black", 0, 0, 0, 300, 100);
+    HWND c = Make("Green", 0, 10, 10, 40, 40, p);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(20, 20), kGreen);
+    MoveWindow(c, 100, 10, 40, 40, TRUE);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(20, 20), kBlack);
+    EXPECT_EQ(desk.Pixel(110, 20), kGreen);
+    ShowWindow(c, SW_HIDE);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(110, 20), kBlack);
+}
+
+TEST_F(UserPaint, CaptionsShowWhetherTheWindowIsActive)
+{
+    HWND w = Make("Blue", WS_CAPTION | WS_SYSMENU, 100, 100, 200, 100);
+    desk.Pump();
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 198);
+    EXPECT_EQ(client.bottom, 100 - 20 - 1);
+    EXPECT_EQ(desk.Pixel(100, 150), kBlack);   // the border
+    EXPECT_EQ(desk.Pixel(200, 100 + 10), kNavy);  // the caption, active
+    EXPECT_EQ(desk.Pixel(150, 100 + 19), kBlack);  // the line under the caption
+    EXPECT_EQ(desk.Pixel(150, 100 + 25), kBlue);   // the client area
+    desk.ActivateOtherProgram();
+    EXPECT_EQ(desk.Pixel(200, 100 + 10), kWhite);
+    POINT p{150, 100 + 10};
+    EXPECT_EQ(WindowFromPoint(p), w);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELONG(150, 110)), HTCAPTION);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELONG(105, 110)), HTSYSMENU);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELONG(100, 150)), HTBORDER);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELONG(150, 150)), HTCLIENT);
+    EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELONG(350, 150)), HTNOWHERE);
+}
+
+TEST_F(UserPaint, ChangesOfOneLoopIterationArePresentedOnce)
+{
+    HWND w = Make("Blue", 0, 0, 0, 100, 100);
+    desk.Pump();
+    log.On(WM_USER, [&](HWND h, UINT, WPARAM, LPARAM, LRESULT*) {
+        for (int i = 0; i < 3; i++) {
+            InvalidateRect(h, nullptr, TRUE);
+            UpdateWindow(h);
+        }
+        return true;
+    });
+    win16::SurfaceId s = desk.Backend().SurfaceAt(5, 5);
+    int before = desk.Backend().Surface(s)->presents;
+    PostMessage(w, WM_USER, 0, 0);
+    desk.Pump();
+    EXPECT_EQ(desk.Backend().Surface(s)->presents, before + 1);
+}
+
+}  // namespace
