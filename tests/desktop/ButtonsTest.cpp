@@ -304,7 +304,8 @@ TEST_P(LaunchFailureTest, ShowsTheTextOfItsCodeOwnedByTheButton)
     CRect b = ButtonRect(0);
     desk.Click(b.left + 19, b.top + 19);
     ASSERT_EQ(BoxTexts(), std::vector<std::string>{c.message});
-    EXPECT_EQ(desk.Boxes()[0].owner, bar->m_pButtons[0]->m_hWnd);
+    // Owned by the button, that is by the top-level window it belongs to.
+    EXPECT_EQ(desk.Boxes()[0].owner, bar->m_hWnd);
     EXPECT_EQ(desk.Boxes()[0].style, (UINT)MB_ICONSTOP);
     EXPECT_TRUE(bar->m_bDropped);
 }

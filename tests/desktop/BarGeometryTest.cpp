@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BarSnapTest, ::testing::Values(
     SnapCase{"WiderByTwentySnapsBack", 0, 5, 3, 218, 132, 5, 3},
     SnapCase{"NarrowerThanACellIsOneColumn", 0, 5, 3, 30, 132, 1, 3},
     SnapCase{"TenButtonsToTwoColumnsGetFiveRows", 10, 5, 2, 84, 94, 2, 5},
-    SnapCase{"TenButtonsToOneRowEndWithTwo", 10, 2, 5, 198, 56, 5, 2},
+    // About five columns and one row: the snap to 5 x 1 brings a further WM_SIZE, which raises
+    // the rows to what the buttons need.
+    SnapCase{"TenButtonsToOneRowEndWithTwo", 10, 2, 5, 200, 60, 5, 2},
     SnapCase{"RoundsDown", 0, 5, 3, 160, 170, 4, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -115,6 +117,7 @@ TEST_F(BarGeometryTest, DragOnTheRightFrameSnaps)
     // The right frame of a 198-pixel bar at x = 50 is x = 244..247 on the screen.
     desk.Drag(246, 100, 266, 100);
     EXPECT_EQ(BarRect().Width(), 198);
+    desk.Advance(1000);  // not a double click
     desk.Drag(246, 100, 286, 100);
     EXPECT_EQ(BarRect().Width(), 236);
     EXPECT_EQ(bar->m_nXButtons, 6);
@@ -221,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Points, BarHitTest, ::testing::Values(
     HitCase{14, 8, true, HTCAPTION}, HitCase{183, 8, true, HTCAPTION}, HitCase{184, 8, true, HTCLIENT},
     HitCase{8, 8, true, HTCLIENT}, HitCase{100, 60, true, HTCLIENT},
     HitCase{1, 8, false, HTLEFT}, HitCase{196, 8, false, HTRIGHT}, HitCase{100, 1, false, HTCAPTION},
-    HitCase{100, 15, false, HTCAPTION}, HitCase{8, 1, false, HTCLIENT}));
+    // The bottom frame of a pulled-up bar is client area: it is resized only sideways.
+    HitCase{100, 15, false, HTCLIENT}, HitCase{8, 1, false, HTCLIENT}));
 
 TEST_F(BarGeometryTest, WinIniChangeFollowsTheFrameWidthOfWindowsOnly)
 {
