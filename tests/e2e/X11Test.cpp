@@ -69,13 +69,23 @@ TEST_P(SkimbellPlacement, BarComesUpWhereItsSettingsSay)
     ASSERT_FALSE(exe.empty()) << "SKIMBELL.EXE is not built in " << Harness::BinPath("");
     h.WriteFile(h.Dir() + "/app/SKIMBELL.INI", "[Skimbell]\r\nX=100\r\nY=80\r\nXButtons=3\r\nYButtons=2\r\n");
     pid_t pid = h.Start({exe}, {}, h.Dir() + "/app");
-    std::string window = h.WaitWindowOf(pid);
-    ASSERT_FALSE(window.empty()) << Harness::ReadFile(h.Dir() + "/SKIMBELL.EXE.out");
+    // Without a button file the bar says so first (a message box during its creation); the
+    // bar shows once that is answered.
+    std::string window;
     Geometry g;
     EXPECT_TRUE(Harness::WaitUntil([&] {
-        g = h.WindowGeometry(window);
-        return g.x == 100 && g.y == 80 && g.width == 122 && g.height == 94;
-    }, 5000)) << g.x << "," << g.y << " " << g.width << "x" << g.height;
+        for (const std::string& w : h.WindowsOf(pid)) {
+            g = h.WindowGeometry(w);
+            if (g.x == 100 && g.y == 80 && g.width == 122 && g.height == 94) {
+                window = w;
+                return true;
+            }
+            h.Key("Return", w);
+        }
+        return false;
+    }, 10000)) << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n"
+               << Harness::ReadFile(h.Dir() + "/SKIMBELL.EXE.out");
+    ASSERT_FALSE(window.empty());
     if (withManager) {
         EXPECT_NE(h.Property(window, "_NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"), std::string::npos);
     }
