@@ -77,4 +77,23 @@ TEST_F(BarPaintTest, TitleOnlyWhereItFits)
     EXPECT_FALSE(StripHasColour(kWhite, 31));
 }
 
+TEST_F(BarPaintTest, LargeBitmapsAboveTwelvePixelsOfStrip)
+{
+    WritePrp({});
+    Start();
+    auto repaintWith = [&](INT16 s) {
+        bar->m_nCaptionHeight = s;
+        ::InvalidateRect(bar->m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(bar->m_hWnd);
+        desk.Pump();
+    };
+    // s = 13: bitmap 118's dark-grey shadow row reaches the square's row 8 (117 would put its
+    // black row there).
+    repaintWith(13);
+    EXPECT_EQ(At(4 + 6, 4 + 8), 0x808080u);
+    // s = 12: bitmap 117, whose shadow row lands on row 9 (118's row 9 is light grey).
+    repaintWith(12);
+    EXPECT_EQ(At(4 + 6, 4 + 9), 0x808080u);
+}
+
 }  // namespace
