@@ -250,21 +250,20 @@ BOOL ExitWindows(DWORD dwReturnCode, UINT)
         return FALSE;
     }
     std::string dir = SessionDir();
-    std::vector<Peer> agreed;
+    std::vector<Peer> askedPeers;
     for (const Peer& peer : dir.empty() ? std::vector<Peer>{} : listPeers(dir)) {
         Reply r = request(peer, "QUERY\n");
         if (r == Reply::Gone)
             continue;
+        askedPeers.push_back(peer);  // an answer that does not come in time counts as agreement
         if (r == Reply::Refuse) {
-            agreed.push_back(peer);
-            for (const Peer& p : agreed)
+            for (const Peer& p : askedPeers)
                 request(p, "END 0\n");
             SendEndSession(asked, FALSE);
             return FALSE;
         }
-        agreed.push_back(peer);  // an answer that does not come in time counts as agreement
     }
-    for (const Peer& peer : agreed)
+    for (const Peer& peer : askedPeers)
         request(peer, "END 1\n", true);
     SendEndSession(OwnTopLevelWindows(), TRUE);
     return carryOut(LOWORD(dwReturnCode));
