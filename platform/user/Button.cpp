@@ -76,7 +76,7 @@ const char* const kRadioDotRows[] = {
 
 void DrawFocusAround(HDC hdc, int x, int y, int w, int h, const RECT& limit)
 {
-    RECT f{INT16(x - 1), INT16(y), INT16(x + w + 1), INT16(y + h)};
+    RECT f{INT16(x - 2), INT16(y - 1), INT16(x + w + 2), INT16(y + h + 1)};
     IntersectRect(&f, &f, &limit);
     if (!IsRectEmpty(&f))
         DrawFocusRect(hdc, &f);

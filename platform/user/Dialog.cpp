@@ -334,6 +334,12 @@ LPARAM DialogInitParam(HWND dialog)
     return st ? st->setup.param : 0;
 }
 
+void* DialogContext(HWND dialog)
+{
+    DialogState* st = States().Find(dialog);
+    return st ? st->setup.context : nullptr;
+}
+
 void DialogUnits(HWND dialog, int* x, int* y)
 {
     DialogState* st = States().Find(dialog);
@@ -406,6 +412,8 @@ bool EndDialogWindow(HWND dialog, INT16 result)
         return false;
     st->ended = true;
     st->result = result;
+    // Wakes the modal loop when it waits for a message (EndDialog from outside a message).
+    PostMessage(dialog, WM_NULL, 0, 0);
     return true;
 }
 

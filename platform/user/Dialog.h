@@ -27,6 +27,7 @@ struct DialogSetup {
     LPARAM param = 0;      // handed to WM_INITDIALOG
     HFONT font = 0;        // the dialog's font; 0 for the system font
     bool ownsFont = false; // deleted with the dialog
+    void* context = nullptr; // the platform's own data for its dialogs (DialogContext)
 };
 
 // A hidden dialog window with the outer rectangle given (screen coordinates for a popup).
@@ -60,6 +61,9 @@ bool EndDialogWindow(HWND dialog, INT16 result);
 // The param of DialogBoxParam/CreateDialogParam of a dialog (also before WM_INITDIALOG, so a
 // dialog procedure can attach its object at the first message), 0 for none.
 LPARAM DialogInitParam(HWND dialog);
+
+// The context of a dialog made by the platform itself (DialogSetup::context).
+void* DialogContext(HWND dialog);
 
 // The dialog's controls in tab order.
 std::vector<HWND> DialogControls(HWND dialog);

@@ -9,9 +9,12 @@
 namespace win16::user {
 namespace {
 
+// A control the keyboard can reach: its own style counts, so that a dialog that is not shown
+// yet (WM_INITDIALOG) has its tab stops too.
 bool Usable(HWND hwnd)
 {
-    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+    LONG style = GetWindowLong(hwnd, GWL_STYLE);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 LONG StyleOf(HWND hwnd)

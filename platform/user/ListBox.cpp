@@ -189,7 +189,7 @@ void DrawOne(HWND hwnd, HDC hdc, ListState& st, int i, UINT action)
         dis.itemID = UINT(i);
         dis.itemAction = action;
         dis.itemState = UINT((selected ? ODS_SELECTED : 0) |
-                             (st.focused && i == st.caret ? ODS_FOCUS : 0) |
+                             (st.focused && (i == st.caret || i < 0) ? ODS_FOCUS : 0) |
                              (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED));
         dis.hwndItem = hwnd;
         dis.hDC = hdc;

@@ -59,7 +59,7 @@ std::vector<BoxButton> ButtonsOf(UINT style, UINT* escapeId)
 
 BoxLayout* LayoutOf(HWND box)
 {
-    return LParamToPtr<BoxLayout>(DialogInitParam(box));
+    return static_cast<BoxLayout*>(DialogContext(box));
 }
 
 void Paint(HWND box, const BoxLayout& layout)
@@ -178,7 +178,7 @@ INT16 MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     DialogSetup setup;
     setup.proc = BoxProc;
-    setup.param = PtrToLParam(&layout);
+    setup.context = &layout;
     setup.font = DialogFont();
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     DWORD exStyle = WS_EX_DLGMODALFRAME | ((type & MB_SYSTEMMODAL) ? WS_EX_TOPMOST : 0);

@@ -33,6 +33,7 @@ struct HelpRun {
     std::string text;
     int link = -1;
     bool title = false;
+    int underline = 0;  // the underline's width: a link's words share one line under them
 };
 
 struct ViewerState {
@@ -155,7 +156,10 @@ void Layout(ViewerState& st)
                     x = left;
                     y += h;
                 }
-                st.runs.push_back({x, y, w, word, span.link, false});
+                if (span.link >= 0 && !st.runs.empty() && st.runs.back().link == span.link &&
+                    st.runs.back().y == y)
+                    st.runs.back().underline = x - st.runs.back().x;
+                st.runs.push_back({x, y, w, word, span.link, false, w});
                 x += w;
                 i = end;
             }
@@ -188,7 +192,7 @@ void PaintView(HWND view)
             TextOut(hdc, INT16(run.x), INT16(y), run.text.data(), INT16(run.text.size()));
             if (run.link >= 0) {
                 int base = y + FontAscent(hdc) + 1;
-                DrawLine(hdc, run.x, base, run.x + run.w, base, color);
+                DrawLine(hdc, run.x, base, run.x + std::max(run.w, run.underline), base, color);
             }
         }
         SelectObject(hdc, old);
