@@ -234,12 +234,12 @@ bool Bar::WaitGeometry(int x, int y, int w, int h, int timeoutMs) const
     }, timeoutMs);
 }
 
-std::string Bar::WaitOtherWindow(int timeoutMs) const
+std::string Bar::WaitOtherWindow(const std::string& except, int timeoutMs) const
 {
     std::string found;
     Harness::WaitUntil([&] {
         for (const std::string& window : h_.WindowsOf(pid_))
-            if (window != window_) {
+            if (window != window_ && window != except) {
                 found = window;
                 return true;
             }

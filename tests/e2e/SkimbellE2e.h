@@ -81,8 +81,9 @@ public:
     bool Exited(int timeoutMs = 5000) const { return h_.Exited(pid_, timeoutMs); }
     std::string Output() const { return Harness::ReadFile(h_.Dir() + "/SKIMBELL.EXE.out"); }
 
-    // A visible window of the bar's process other than the bar itself ("" after the time).
-    std::string WaitOtherWindow(int timeoutMs = 5000) const;
+    // A visible window of the bar's process other than the bar itself and `except` ("" after
+    // the time).
+    std::string WaitOtherWindow(const std::string& except = "", int timeoutMs = 5000) const;
     bool OnlyBarLeft(int timeoutMs = 5000) const;
 
     // Screen point of the centre of cell i of a bar with `columns` columns.

@@ -1,0 +1,168 @@
+// SKIMBELL.EXE's bar as a user meets it under Xvfb: where it comes up and how it is painted,
+// resized by its frame, moved by its strip, pulled up and dropped down with the keys, closed
+// from its menu, and what it leaves in SKIMBELL.INI.
+#include <gtest/gtest.h>
+
+#include "SkimbellE2e.h"
+
+using namespace e2e;
+
+namespace {
+
+// Outline, frame, strip and face of a bar at (x, y) of w x h, active.
+void ExpectBarPicture(const Image& shot, int x, int y, int w, int h)
+{
+    ASSERT_FALSE(shot.pixels.empty()) << "no screenshot";
+    EXPECT_EQ(shot.At(x, y), kBlack);
+    EXPECT_EQ(shot.At(x + w - 1, y + h - 1), kBlack);
+    EXPECT_EQ(shot.At(x + w / 2, y), kBlack);
+    EXPECT_EQ(shot.At(x, y + h / 2), kBlack);
+    EXPECT_EQ(shot.At(x + w / 2, y + kFrame + kStrip / 2 - 1), kActiveCaption) << "strip";
+    EXPECT_EQ(shot.At(x + w / 2, y + kFrame + kStrip - 1), kBlack) << "line under the strip";
+    if (h > kFrame * 2 + kStrip + 10) {
+        EXPECT_TRUE(AllPixels(shot, x + kFrame + 2, y + kFrame + kStrip + 2, w - 2 * kFrame - 4, 10, kFace))
+            << "button area";
+    }
+    // Nothing of the bar outside its rectangle.
+    EXPECT_EQ(shot.At(x + w, y + h / 2), kBlack);
+    EXPECT_EQ(shot.At(x + w + 2, y + h + 2), kBlack);
+}
+
+// No settings file: the defaults put a 5 x 3 bar at (50, 50). Its right frame dragged 50 pixels
+// out snaps to 6 columns; dragged by its strip it moves; closed from its menu with Yes it writes
+// where it was and how large.
+TEST(SkimbellBar, DefaultBarIsResizedMovedAndClosedFromItsMenu)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    bar.WritePrp(EmptyPrp());
+    ASSERT_TRUE(bar.Start(50, 50, 198, 132)) << "no 198x132 bar at (50,50); " << bar.Output();
+    Image shot;
+    Harness::WaitUntil([&] {
+        shot = h.Screenshot("default");
+        return shot.At(150, 58) == kActiveCaption;
+    }, 5000);
+    ExpectBarPicture(shot, 50, 50, 198, 132);
+
+    // The right frame is the last f pixels; 50 more pixels are 6 cells (2f + 6 * 38 = 236).
+    Drag(h, 50 + 196, 50 + 60, 50 + 196 + 50, 50 + 60);
+    EXPECT_TRUE(bar.WaitGeometry(50, 50, 236, 132)) << bar.Where().width << "x" << bar.Where().height;
+    ExpectBarPicture(h.Screenshot("resized"), 50, 50, 236, 132);
+
+    Drag(h, 50 + 100, 50 + 8, 50 + 100 + 100, 50 + 8 + 60);
+    EXPECT_TRUE(bar.WaitGeometry(150, 110, 236, 132)) << bar.Where().x << "," << bar.Where().y;
+    ExpectBarPicture(h.Screenshot("moved"), 150, 110, 236, 132);
+
+    // The menu opens with its left edge under the menu box's lower-left corner.
+    h.Click(150 + 6, 110 + 6);
+    std::string menu = bar.WaitOtherWindow();
+    ASSERT_FALSE(menu.empty()) << "no menu";
+    Geometry m = h.WindowGeometry(menu);
+    EXPECT_EQ(m.x, 150 + kFrame - 1);
+    EXPECT_EQ(m.y, 110 + kStrip + kFrame - 1);
+    h.Screenshot("menu");
+    h.Key("c");
+    ASSERT_FALSE(bar.WaitOtherWindow(menu).empty()) << "no question after Close";
+    h.Screenshot("quit-question");
+    EXPECT_FALSE(bar.Exited(300)) << "closed before the answer";
+    h.Key("Return");
+    ASSERT_TRUE(bar.Exited(5000)) << "the bar did not end after Yes";
+
+    std::string ini = bar.Ini();
+    EXPECT_EQ(IniValue(ini, "X"), "150") << ini;
+    EXPECT_EQ(IniValue(ini, "Y"), "110");
+    EXPECT_EQ(IniValue(ini, "XButtons"), "6");
+    EXPECT_EQ(IniValue(ini, "YButtons"), "3");
+    EXPECT_EQ(IniValue(ini, "SaveSettings"), "1");
+    EXPECT_EQ(IniValue(ini, "OnTop"), "0");
+    EXPECT_EQ(IniValue(ini, "Captionize"), "0");
+    EXPECT_EQ(IniValue(ini, "DropDown"), "0");
+}
+
+// A settings file places a 3 x 2 bar; Page Up pulls it up to its strip and Page Down drops it
+// down; with saving switched off, closing writes only SaveSettings, while Shift with a double
+// click on the menu box writes everything and leaves the bar open.
+TEST(SkimbellBar, SettingsPlaceTheBarAndTheKeysPullItUpAndDown)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    bar.WritePrp(EmptyPrp());
+    bar.WriteIni("X=100\r\nY=80\r\nXButtons=3\r\nYButtons=2\r\nSaveSettings=0\r\n");
+    ASSERT_TRUE(bar.Start(100, 80, 122, 94)) << "no 122x94 bar at (100,80); " << bar.Output();
+    h.Click(100 + 60, 80 + 50);  // the bar has the keyboard once it was clicked
+    ExpectBarPicture(h.Screenshot("placed"), 100, 80, 122, 94);
+
+    h.Key("Prior");
+    EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 17)) << bar.Where().height;
+    Image up = h.Screenshot("pulled-up");
+    EXPECT_EQ(up.At(100, 80 + 16), kBlack) << "outline at the bottom";
+    EXPECT_EQ(up.At(160, 80 + 8), kActiveCaption);
+    EXPECT_EQ(up.At(160, 80 + 20), kBlack) << "the buttons' area is gone";
+    h.Key("Prior");
+    EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 17, 500));
+    h.Key("Next");
+    EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 94)) << bar.Where().height;
+    ExpectBarPicture(h.Screenshot("dropped-down"), 100, 80, 122, 94);
+
+    // A forced write: all keys, the position as it is, saving still off.
+    Drag(h, 100 + 60, 80 + 8, 100 + 60 + 40, 80 + 8 + 30);
+    ASSERT_TRUE(bar.WaitGeometry(140, 110, 122, 94));
+    DoubleClick(h, 140 + 6, 110 + 6, true);
+    EXPECT_TRUE(Harness::WaitUntil([&] { return IniValue(bar.Ini(), "X") == "140"; }, 5000)) << bar.Ini();
+    EXPECT_EQ(IniValue(bar.Ini(), "Y"), "110");
+    EXPECT_EQ(IniValue(bar.Ini(), "OnTop"), "0");
+    EXPECT_EQ(IniValue(bar.Ini(), "SaveSettings"), "0");
+    EXPECT_FALSE(bar.Exited(500)) << "Shift and a double click closed the bar";
+    EXPECT_TRUE(bar.OnlyBarLeft(1000)) << "a question came up";
+
+    // Closed without saving: the position in the file stays where the forced write put it.
+    Drag(h, 140 + 60, 110 + 8, 140 + 60 + 50, 110 + 8);
+    ASSERT_TRUE(bar.WaitGeometry(190, 110, 122, 94));
+    DoubleClick(h, 190 + 6, 110 + 6);
+    ASSERT_FALSE(bar.WaitOtherWindow().empty()) << "no question after the double click";
+    h.Key("Return");
+    ASSERT_TRUE(bar.Exited(5000));
+    EXPECT_EQ(IniValue(bar.Ini(), "X"), "140") << bar.Ini();
+    EXPECT_EQ(IniValue(bar.Ini(), "SaveSettings"), "0");
+}
+
+// Under a window manager the bar is where its settings put it, without decoration; with
+// DropDown set it pulls up when another program takes the activation and drops down again when
+// its strip is clicked.
+TEST(SkimbellBar, UnderOpenboxItDropsDownWhenActivated)
+{
+    Harness h(Harness::WithWindowManager());
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    bar.WritePrp(EmptyPrp());
+    bar.WriteIni("X=100\r\nY=80\r\nXButtons=3\r\nYButtons=2\r\nDropDown=1\r\n");
+    ASSERT_TRUE(bar.Start(100, 80, 122, 94)) << "not at (100,80) 122x94 under openbox: " << bar.Where().x << ","
+                                             << bar.Where().y << " " << bar.Where().width << "x"
+                                             << bar.Where().height;
+    EXPECT_NE(h.Property(bar.Window(), "_NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"), std::string::npos)
+        << h.Property(bar.Window(), "_NET_FRAME_EXTENTS");
+    h.Click(100 + 60, 80 + 50);
+    EXPECT_TRUE(Harness::WaitUntil([&] { return h.ActiveWindow() == bar.Window(); }, 5000));
+    ExpectBarPicture(h.Screenshot("openbox"), 100, 80, 122, 94);
+
+    Piped other = h.StartPiped({Harness::BinPath("x11probe")});
+    h.Send(other, "create normal 500 400 100 100 Elsewhere");
+    h.Send(other, "fill 1 FFFFFF");
+    h.Send(other, "show 1 1");
+    std::string otherWindow = h.WaitWindowNamed("Elsewhere");
+    ASSERT_FALSE(otherWindow.empty()) << "x11probe showed no window";
+    h.Activate(otherWindow);
+    EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 17)) << "not pulled up: " << bar.Where().height;
+    h.Screenshot("openbox-deactivated");
+
+    h.Click(100 + 60, 80 + 8);
+    EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 94)) << "not dropped down: " << bar.Where().height;
+    ExpectBarPicture(h.Screenshot("openbox-activated"), 100, 80, 122, 94);
+}
+
+}  // namespace
