@@ -128,6 +128,7 @@ std::vector<Event> OfKind(const std::vector<Event>& events, const std::string& k
 struct PresentCase {
     int scale;
     bool sharedMemory;
+    bool fromSystemIni = false;  // [display] Scale= instead of $WIN16_SCALE
 };
 
 class X11Present : public ::testing::TestWithParam<PresentCase> {};
@@ -142,7 +143,12 @@ TEST_P(X11Present, PixelsAndPointerFollowTheScale)
         options.xvfbArgs = {"-extension", "MIT-SHM"};
     Harness h(options);
     E2E_REQUIRE(h);
-    Probe probe(h, {"WIN16_SCALE=" + std::to_string(c.scale)});
+    if (c.fromSystemIni)
+        h.WriteFile(h.Home() + "/c/WINDOWS/SYSTEM.INI", "[display]\r\nScale=" + std::to_string(c.scale) + "\r\n");
+    std::vector<std::string> env;
+    if (!c.fromSystemIni)
+        env.push_back("WIN16_SCALE=" + std::to_string(c.scale));
+    Probe probe(h, env);
     REQUIRE_PROBE(probe);
     const int s = c.scale;
     EXPECT_EQ(probe.Answer("screen", "screen "), "screen " + std::to_string(1024 / s) + " " + std::to_string(768 / s));
@@ -182,10 +188,12 @@ TEST_P(X11Present, PixelsAndPointerFollowTheScale)
 
 INSTANTIATE_TEST_SUITE_P(ScaleAndTransport, X11Present,
                          ::testing::Values(PresentCase{1, true}, PresentCase{2, true},
-                                           PresentCase{1, false}, PresentCase{3, false}),
+                                           PresentCase{1, false}, PresentCase{3, false},
+                                           PresentCase{2, true, true}),
                          [](const auto& info) {
                              return "Scale" + std::to_string(info.param.scale) +
-                                    (info.param.sharedMemory ? "Shm" : "NoShm");
+                                    (info.param.sharedMemory ? "Shm" : "NoShm") +
+                                    (info.param.fromSystemIni ? "FromSystemIni" : "");
                          });
 
 // An area uncovered again shows the kept pixels without asking the program to draw.
@@ -372,6 +380,10 @@ TEST(X11Backend, WithoutWindowManagerFocusIsActivation)
     ASSERT_EQ(OfKind(events, "activated").size(), 1u);
     EXPECT_EQ(OfKind(events, "activated")[0].surface, two);
     EXPECT_TRUE(OfKind(events, "deactivated").empty());
+
+    // Wake() from the program's side comes back as one event.
+    probe.Do("wake");
+    EXPECT_EQ(OfKind(probe.Events(), "wake").size(), 1u);
 }
 
 TEST(X11Backend, NoDisplayMeansOpenFails)
