@@ -47,6 +47,19 @@ Window* SuccessorOf(Window* w)
     return nullptr;
 }
 
+// A mode of the mouse (a button held with the capture) ends when activation moves away from
+// the window that holds it: a message box opened meanwhile must get its clicks.
+void CancelCaptureOutside(Window* active)
+{
+    Window* c = Find(CaptureWindow());
+    if (!c || (active && TopLevelOf(c) == active))
+        return;
+    HWND hwnd = c->hwnd;
+    Send(c, WM_CANCELMODE, 0, 0);
+    if (CaptureWindow() == hwnd)
+        ReleaseCapture();
+}
+
 // Focus leaves a window that goes away without the program losing activation.
 void MoveFocusOutOf(Window* w)
 {
@@ -100,6 +113,9 @@ void ActivateWindow(Window* w, UINT how, bool fromHost)
     if (!(w = Find(hwnd)))
         return;
     a.active = hwnd;
+    CancelCaptureOutside(w);
+    if (!(w = Find(hwnd)))
+        return;
     BringToTop(w);
     if (!fromHost)
         CurrentBackend().ActivateSurface(w->surfaceId);
@@ -134,6 +150,7 @@ void HostDeactivated()
         return;
     HWND old = a.active;
     a.programActive = false;
+    CancelCaptureOutside(nullptr);
     if (Window* w = Find(old)) {
         Send(w, WM_NCACTIVATE, FALSE, 0);
         if ((w = Find(old)))

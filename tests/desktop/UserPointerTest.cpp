@@ -177,6 +177,25 @@ TEST_F(UserPointer, TheCaptureKeepsTheMouseOutsideTheWindow)
     EXPECT_EQ(GetCapture(), 0);
 }
 
+TEST_F(UserPointer, ActivationMovingAwayEndsTheCapture)
+{
+    log.On(WM_LBUTTONDOWN, [&](HWND h, UINT, WPARAM, LPARAM, LRESULT*) {
+        SetCapture(h);
+        return true;
+    });
+    desk.Press(kX + 30, kY + 40);
+    ASSERT_EQ(GetCapture(), child);
+    // A box of the program opens while the button is held (the Delete key of the bar).
+    HWND box = CreateWindow("Rec", "", WS_POPUP | WS_VISIBLE, 500, 300, 100, 60, top, 0, 0, nullptr);
+    EXPECT_EQ(GetActiveWindow(), box);
+    EXPECT_EQ(GetCapture(), 0);
+    EXPECT_EQ(log.Count(child, WM_CANCELMODE), 1);
+    log.Clear();
+    desk.Click(550, 330);
+    EXPECT_EQ(log.Count(box, WM_LBUTTONDOWN), 1);
+    desk.Release(kX + 30, kY + 40);
+}
+
 TEST_F(UserPointer, DoubleClicksOnlyForClassesThatAsk)
 {
     HWND dbl = CreateWindow("RecDbl", "", WS_CHILD | WS_VISIBLE, 100, 30, 40, 40, top, HMENU(2), 0,
