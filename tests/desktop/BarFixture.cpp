@@ -6,6 +6,14 @@
 
 #include "platform/common/Program.h"
 
+std::vector<PrpButton> Buttons(int n)
+{
+    std::vector<PrpButton> buttons(n);
+    for (int i = 0; i < n; ++i)
+        buttons[i].file = "P" + std::to_string(i);
+    return buttons;
+}
+
 BarTest::BarTest()
 {
     desk.SetModuleFileName("C:\\SKIMBELL\\SKIMBELL.EXE");

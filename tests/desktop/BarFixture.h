@@ -20,6 +20,9 @@ struct PrpButton {
     std::vector<uint8_t> iconData;
 };
 
+// n buttons with the programs P0, P1, ... and nothing else.
+std::vector<PrpButton> Buttons(int n);
+
 class BarTest : public ::testing::Test {
 protected:
     BarTest();

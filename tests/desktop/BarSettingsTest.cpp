@@ -3,14 +3,6 @@
 
 namespace {
 
-std::vector<PrpButton> Buttons(int n)
-{
-    std::vector<PrpButton> buttons(n);
-    for (int i = 0; i < n; ++i)
-        buttons[i].file = "C:\\APPS\\P" + std::to_string(i) + ".EXE";
-    return buttons;
-}
-
 class BarSettingsTest : public BarTest {
 protected:
     void CloseWithYes()

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::vector<PrpButton> Buttons(int n)
-{
-    std::vector<PrpButton> buttons(n);
-    for (int i = 0; i < n; ++i)
-        buttons[i].file = "P" + std::to_string(i);
-    return buttons;
-}
-
 class ButtonsTest : public BarTest {
 protected:
     std::vector<std::string> Files() const
