@@ -12,6 +12,7 @@ namespace {
 
 struct DialogState {
     DialogSetup setup;
+    bool created = false;   // the dialog procedure sees nothing of the window's creation
     int baseX = 4, baseY = 8;
     bool ended = false;
     INT16 result = 0;
@@ -163,7 +164,7 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     DialogState* st = StateOf(hwnd);
     if (msg == WM_NCDESTROY) {
-        if (st->setup.proc)
+        if (st->setup.proc && st->created)
             st->setup.proc(hwnd, msg, wParam, lParam);
         st = States().Find(hwnd);
         if (st && st->setup.ownsFont && st->setup.font)
@@ -171,7 +172,7 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         States().Remove(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    if (st->setup.proc) {
+    if (st->setup.proc && st->created) {
         BOOL handled = st->setup.proc(hwnd, msg, wParam, lParam);
         if (ReturnsDirectly(msg)) {
             if (handled || msg == WM_INITDIALOG)
@@ -205,6 +206,9 @@ HWND CreateDialogWindow(DWORD style, DWORD exStyle, const char* caption, int x, 
         if (hwnd)
             States().Find(hwnd)->setup = setup;
     }
+    if (hwnd)
+        if (DialogState* st = States().Find(hwnd))
+            st->created = true;
     if (!hwnd && setup.ownsFont && setup.font)
         DeleteObject(setup.font);
     return hwnd;

@@ -271,6 +271,15 @@ void PassPressOn(const MSG& press, POINT pt, const OpeningPress& opening)
                       dt <= LONG(GetDoubleClickTime());
     }
     INT16 hit = INT16(SendMessage(target, WM_NCHITTEST, 0, MAKELONG(pt.x, pt.y)));
+    // A press on a window that is not active activates it first, as any press would.
+    HWND top = TopLevelOf(target);
+    if (top && GetActiveWindow() != top) {
+        LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top, MAKELONG(hit, press.message));
+        if (how == 0 || how == 1 || how == 2)  // MA_ACTIVATE, MA_ACTIVATEANDEAT
+            SetActiveWindow(top);
+        if (how == 2 || how == 4 || !IsWindow(target))  // the press is eaten
+            return;
+    }
     if (hit == HTCLIENT) {
         POINT c = pt;
         ScreenToClient(target, &c);

@@ -265,6 +265,51 @@ TEST_F(UiControls, ButtonStatesAndStyles)
     EXPECT_EQ(Notes(12).size(), 3u);
 }
 
+TEST_F(UiControls, MultiColumnListScrollsSideways)
+{
+    HWND list = Make("LISTBOX", "", WS_BORDER | WS_HSCROLL | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT,
+                     10, 10, 200, 120, 8);
+    SendMessage(list, LB_SETCOLUMNWIDTH, 60, 0);
+    char name[8];
+    for (int i = 0; i < 40; ++i) {
+        std::snprintf(name, sizeof name, "i%02d", i);
+        SendMessage(list, LB_ADDSTRING, 0, PtrToLParam(name));
+    }
+    RECT first, second;
+    SendMessage(list, LB_GETITEMRECT, 0, PtrToLParam(&first));
+    SendMessage(list, LB_GETITEMRECT, 1, PtrToLParam(&second));
+    EXPECT_EQ(second.left, first.left);  // down the first column
+    EXPECT_EQ(second.top, first.bottom);
+    const int rows = int((120 - 2 - GetSystemMetrics(SM_CYHSCROLL)) / (first.bottom - first.top));
+    ASSERT_GT(rows, 1);
+    RECT next;
+    SendMessage(list, LB_GETITEMRECT, WPARAM(rows), PtrToLParam(&next));
+    EXPECT_EQ(next.left, first.left + 60);  // the next column
+    EXPECT_EQ(next.top, first.top);
+
+    SetFocus(list);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    desk.Key(VK_RIGHT);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), rows);
+    desk.Key(VK_END);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 39);
+    LRESULT top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(top % rows, 0);  // whole columns scroll
+    desk.Key(VK_HOME);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(UiControls, StaticIconShowsTheProgramsIcon)
+{
+    HWND icon = Make("STATIC", "SKIMBELL", SS_ICON, 30, 30, 10, 10, 22);
+    EXPECT_NE(SendMessage(icon, STM_GETICON, 0, 0), 0);
+    RECT r = ScreenRectOf(icon);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYICON));
+    EXPECT_EQ(SendMessage(icon, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
+
 TEST_F(UiControls, StaticRectanglesAndFrames)
 {
     HWND rect = Make("STATIC", "", SS_BLACKRECT, 20, 20, 30, 10, 20);

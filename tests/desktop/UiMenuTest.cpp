@@ -201,6 +201,20 @@ TEST_F(UiPopupMenu, AClickOutsideClosesItAndReachesTheWindowThere)
     EXPECT_EQ(INT16(HIWORD(downs[0].lParam)), 300);
 }
 
+TEST_F(UiPopupMenu, AClickOnAnotherWindowClosesItAndActivatesThatWindow)
+{
+    HWND other = uitest::CreateRecorder("Other", WS_POPUP | WS_VISIBLE, 700, 100, 200, 200);
+    desk.Pump();
+    SetActiveWindow(owner);
+    desk.Pump();
+    uitest::Log().clear();
+    Track(100, 100, [&] { desk.Click(750, 150); });
+    EXPECT_EQ(GetActiveWindow(), other);
+    ASSERT_EQ(Logged(WM_LBUTTONDOWN, other).size(), 1u);
+    EXPECT_EQ(INT16(LOWORD(Logged(WM_LBUTTONDOWN, other)[0].lParam)), 50);
+    EXPECT_TRUE(Commands(owner).empty());
+}
+
 // The bar's way: the menu opens from a press on a menu box and the release of that press
 // keeps it open; a double click on the box reaches the window as WM_LBUTTONDBLCLK.
 class UiMenuBox : public UiPopupMenu {
