@@ -318,7 +318,8 @@ TEST(X11Backend, ButtonsCrossingAndGrab)
     EXPECT_EQ(grabbed.back().x, 700);
     EXPECT_EQ(grabbed.back().y, 600);
     probe.Do("ungrab");
-    probe.Events();
+    std::vector<Event> ungrabbed = probe.Events();
+    EXPECT_EQ(OfKind(ungrabbed, "leave").size(), 1u);  // the pointer is outside all of ours
     h.MouseMove(710, 610);
     EXPECT_TRUE(OfKind(probe.Events(), "move").empty());
 }

@@ -229,7 +229,8 @@ bool X11Backend::TranslatePointer(XEvent& xev, HostEvent* ev)
         pointerInside_ = true;
         break;
     case LeaveNotify:
-        if (xev.xcrossing.mode != NotifyNormal || xev.xcrossing.detail == NotifyInferior ||
+        // The end of a grab moves the pointer out of the grab window as a plain move would.
+        if (xev.xcrossing.mode == NotifyGrab || xev.xcrossing.detail == NotifyInferior ||
             grabbed_ || !pointerInside_ || PointerEntersOursNext())
             return false;
         pointerInside_ = false;
