@@ -49,12 +49,17 @@ WPARAM MouseKeyFlags(const KeyArray& k)
 
 // The deepest visible window under the point, skipping disabled children and the windows that
 // answered HTTRANSPARENT.
-Window* Descend(POINT pt, const std::vector<Window*>& skip)
+Window* Descend(POINT pt, const std::vector<Window*>& skip, Window* within)
 {
     auto skipped = [&](Window* w) {
         return std::find(skip.begin(), skip.end(), w) != skip.end();
     };
-    for (Window* top : Desktop()->children) {
+    std::vector<Window*> tops = Desktop()->children;
+    if (within && std::find(tops.begin(), tops.end(), within) != tops.end()) {
+        tops.erase(std::find(tops.begin(), tops.end(), within));
+        tops.insert(tops.begin(), within);
+    }
+    for (Window* top : tops) {
         if (!(top->style & WS_VISIBLE) || top->iconic || skipped(top) ||
             !ScreenRect(top).contains(pt.x, pt.y))
             continue;
@@ -122,7 +127,7 @@ void RouteMouse(const HostEvent& ev)
     INT16 hit = HTCLIENT;
     bool captured = target != nullptr;
     if (!captured) {
-        target = WindowAtPoint(s.cursor, &hit);
+        target = WindowAtPoint(s.cursor, &hit, WindowOfSurface(ev.surface));
         if (!target) {
             CursorEntersSurface(0);
             return;
@@ -335,11 +340,11 @@ HWND CaptureWindow()
     return Find(Input().capture) ? Input().capture : 0;
 }
 
-Window* WindowAtPoint(POINT screen, INT16* hit)
+Window* WindowAtPoint(POINT screen, INT16* hit, Window* within)
 {
     std::vector<Window*> skip;
     for (int tries = 0; tries < 64; tries++) {
-        Window* w = Descend(screen, skip);
+        Window* w = Descend(screen, skip, within);
         if (!w)
             return nullptr;
         HWND hwnd = w->hwnd;

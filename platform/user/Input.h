@@ -18,7 +18,8 @@ POINT CursorPosition();
 void ForgetInputWindow(Window* w);
 HWND CaptureWindow();
 // The deepest visible, enabled window under a screen point (HTTRANSPARENT windows skipped),
-// with its hit-test code.
-Window* WindowAtPoint(POINT screen, INT16* hit);
+// with its hit-test code. `within`: the top-level window the host says the point is in (the
+// host knows the stacking among other programs' windows; the window manager does not).
+Window* WindowAtPoint(POINT screen, INT16* hit, Window* within = nullptr);
 
 }  // namespace win16::wm
