@@ -193,8 +193,10 @@ bool Harness::StartXvfb(const std::vector<std::string>& extra)
         while (MsSince(start) < 10000) {
             if (Exited(pid, 0))
                 break;
+            // The server that answers must be ours: another test may have taken the number
+            // a moment before, and ours then gives up on it.
             if (Run({"xdpyinfo", "-display", display_}, nullptr, 2000) == 0) {
-                up = true;
+                up = std::atoi(ReadFile("/tmp/.X" + std::to_string(number) + "-lock").c_str()) == pid;
                 break;
             }
             SleepMs(50);
