@@ -2,6 +2,15 @@
 // root; its children are the program's top-level windows, each of which owns a host surface and
 // the pixels that it and its descendants draw into.
 //
+// The window manager, file by file: Window.cpp (creation, destruction), WindowTree.cpp and
+// WindowData.cpp (questions and per-window data), WindowPos.cpp (geometry, z-order, showing),
+// Paint.cpp (update and visible regions), Surfaces.cpp (host surfaces, presenting), Message.cpp
+// and MessageLoop.cpp (the queue, GetMessage and the wait on the backend), Input.cpp,
+// Keyboard.cpp and DropTarget.cpp (host input to messages), Activation.cpp (active window and
+// focus), Timer.cpp, DefWindowProc.cpp, NonClient.cpp (frames, captions, the default hit test),
+// MoveSize.cpp and DragOutline.cpp (the move and size loops), Metrics.cpp and WinIni.cpp,
+// Cursor.cpp, CursorArt.cpp and Icon.cpp, Class.cpp, Rect.cpp. Start with MessageLoop.cpp.
+//
 // Coordinates: a window's rectangle and its client rectangle are kept in its parent's client
 // coordinates (screen coordinates for top-level windows). "Surface coordinates" are relative to
 // the top-left corner of the top-level window.
