@@ -352,6 +352,15 @@ TEST(X11Backend, DropsArriveAsHostPaths)
     EXPECT_EQ(drop.y, 65);
     EXPECT_EQ(drop.files, (std::vector<std::string>{a, b}));
 
+    // A long list comes in pieces (INCR), as from a file manager with many files selected.
+    std::vector<std::string> argv = {tool, "--incr", "90", "130"}, many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(h.Dir() + "/many/file number " + std::to_string(i) + ".txt");
+    argv.insert(argv.end(), many.begin(), many.end());
+    ASSERT_EQ(h.Run(argv), 0);
+    ASSERT_TRUE(probe.Wait("drop", &drop));
+    EXPECT_EQ(drop.files, many);
+
     EXPECT_EQ(h.Run({tool, "500", "100", a}), 2);
     probe.Do("drops " + std::to_string(takes) + " 0");
     EXPECT_EQ(h.Run({tool, "90", "130", a}), 2);

@@ -1,5 +1,6 @@
-// xdnd-drop X Y FILE...: drops the files on the window under the screen point (X, Y) as a file
-// manager would, through XDND, and exits 0 when the target took them.
+// xdnd-drop [--incr] X Y FILE...: drops the files on the window under the screen point (X, Y)
+// as a file manager would, through XDND, and exits 0 when the target took them. With --incr
+// the list goes over in small pieces (the INCR protocol), as large selections do.
 //
 // Exit codes: 0 dropped, 1 usage or no display, 2 no XDND target there, 3 the target refused,
 // 4 the target did not answer in time.
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -22,20 +24,29 @@ namespace {
 
 constexpr long kVersion = 5;
 constexpr int kTimeoutMs = 5000;
+constexpr size_t kPieceBytes = 1000;
 
 struct Atoms {
     Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, uriList,
-        targets, stamp;
+        targets, stamp, incr;
+};
+
+// An incremental transfer under way: the requestor's property and how much of the list went.
+struct Transfer {
+    Window requestor = None;
+    Atom property = None;
+    size_t sent = 0;
+    bool done = true;
 };
 
 Atoms InternAll(Display* d)
 {
     const char* names[] = {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
                            "XdndDrop", "XdndFinished", "XdndSelection", "XdndActionCopy",
-                           "text/uri-list", "TARGETS", "XDND_DROP_STAMP"};
-    Atom v[12];
-    XInternAtoms(d, const_cast<char**>(names), 12, False, v);
-    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
+                           "text/uri-list", "TARGETS", "XDND_DROP_STAMP", "INCR"};
+    Atom v[13];
+    XInternAtoms(d, const_cast<char**>(names), 13, False, v);
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]};
 }
 
 long AwareVersion(Display* d, Window w, Atom aware)
@@ -112,7 +123,8 @@ bool NextEvent(Display* d, std::chrono::steady_clock::time_point deadline, XEven
     }
 }
 
-void AnswerRequest(Display* d, const XSelectionRequestEvent& req, const Atoms& a, const std::string& list)
+void AnswerRequest(Display* d, const XSelectionRequestEvent& req, const Atoms& a, const std::string& list,
+                   bool incremental, Transfer* transfer)
 {
     XEvent reply{};
     reply.xselection.type = SelectionNotify;
@@ -121,7 +133,14 @@ void AnswerRequest(Display* d, const XSelectionRequestEvent& req, const Atoms& a
     reply.xselection.target = req.target;
     reply.xselection.time = req.time;
     reply.xselection.property = req.property == None ? req.target : req.property;
-    if (req.target == a.uriList) {
+    if (req.target == a.uriList && incremental) {
+        // The size announced, then a piece each time the requestor deletes the property.
+        XSelectInput(d, req.requestor, PropertyChangeMask);
+        long size = static_cast<long>(list.size());
+        XChangeProperty(d, req.requestor, reply.xselection.property, a.incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        *transfer = Transfer{req.requestor, reply.xselection.property, 0, false};
+    } else if (req.target == a.uriList) {
         XChangeProperty(d, req.requestor, reply.xselection.property, a.uriList, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
     } else if (req.target == a.targets) {
@@ -135,12 +154,27 @@ void AnswerRequest(Display* d, const XSelectionRequestEvent& req, const Atoms& a
     XFlush(d);
 }
 
+void SendPiece(Display* d, const Atoms& a, const std::string& list, Transfer* t)
+{
+    size_t n = std::min(kPieceBytes, list.size() - t->sent);
+    XChangeProperty(d, t->requestor, t->property, a.uriList, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list.data() + t->sent), static_cast<int>(n));
+    t->sent += n;
+    t->done = n == 0;  // the empty piece ends the transfer
+    XFlush(d);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    bool incremental = argc > 1 && std::string(argv[1]) == "--incr";
+    if (incremental) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: xdnd-drop X Y FILE...\n");
+        std::fprintf(stderr, "usage: xdnd-drop [--incr] X Y FILE...\n");
         return 1;
     }
     int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
@@ -201,13 +235,17 @@ int main(int argc, char** argv)
         return 3;
     }
     SendClient(d, target, a.drop, static_cast<long>(source), 0, static_cast<long>(time), 0, 0);
+    Transfer transfer;
     for (;;) {
         if (!NextEvent(d, deadline, &ev)) {
             std::fprintf(stderr, "xdnd-drop: the target did not finish the drop\n");
             return 4;
         }
         if (ev.type == SelectionRequest) {
-            AnswerRequest(d, ev.xselectionrequest, a, list);
+            AnswerRequest(d, ev.xselectionrequest, a, list, incremental, &transfer);
+        } else if (ev.type == PropertyNotify && !transfer.done && ev.xproperty.window == transfer.requestor &&
+                   ev.xproperty.atom == transfer.property && ev.xproperty.state == PropertyDelete) {
+            SendPiece(d, a, list, &transfer);
         } else if (ev.type == ClientMessage && ev.xclient.message_type == a.finished) {
             bool done = version < 5 || (ev.xclient.data.l[1] & 1);
             XCloseDisplay(d);
