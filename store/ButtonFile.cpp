@@ -48,6 +48,7 @@ UINT CBarWnd::LoadButtonsFrom(const char* path, INT16* failure, INT16* cause)
     BOOL rebuild = FALSE;
     TRY {
         DWORD length = file.GetLength();
+        DWORD position = sizeof(PrpHeader);
         PrpHeader header;
         if (file.Read(&header, sizeof header) != sizeof header) {
             *failure = IDS_READPRP;
@@ -79,10 +80,12 @@ UINT CBarWnd::LoadButtonsFrom(const char* path, INT16* failure, INT16* cause)
                 *failure = IDS_READPRP;
                 return 0;
             }
+            position += sizeof record;
             button->m_hIcon = 0;
             if (record.szIconFile[0] && record.nIconDataSize) {
                 WORD size = record.nIconDataSize;
-                if (file.GetPosition() + size > length) {
+                // Icon data cut short by the end of the file: a read error like any other.
+                if (position + size > length) {
                     delete button;
                     *failure = IDS_READPRP;
                     return 0;
@@ -115,6 +118,7 @@ UINT CBarWnd::LoadButtonsFrom(const char* path, INT16* failure, INT16* cause)
                         record.nIconDataSize = (WORD)::GlobalSize(icon);
                     }
                 }
+                position += size;
             } else {
                 record.nIconDataSize = 0;
             }

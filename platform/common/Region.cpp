@@ -84,7 +84,17 @@ void Region::subtract(const IRect& r)
 {
     if (r.empty())
         return;
+    // Most subtractions (a sibling elsewhere in the window) touch nothing: no new vector then.
+    bool touches = false;
+    for (const IRect& have : rects_)
+        if (!have.intersect(r).empty()) {
+            touches = true;
+            break;
+        }
+    if (!touches)
+        return;
     std::vector<IRect> next;
+    next.reserve(rects_.size() + 4);
     for (const IRect& have : rects_)
         SubtractRect(have, r, next);
     rects_.swap(next);

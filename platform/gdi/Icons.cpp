@@ -70,23 +70,24 @@ void Decode(const IconBlockView& v, DecodedIcon* d)
     d->bits = v.bits;
     d->color.resize(size_t(v.width) * v.height);
     d->runs.clear();
+    std::vector<uint8_t> masked(size_t(v.width));
     for (int y = 0; y < v.height; y++) {
+        uint32_t* color = d->color.data() + size_t(y) * v.width;
+        for (int x = 0; x < v.width; x++) {
+            color[x] = IconPixel(v, x, y);
+            masked[size_t(x)] = IconMasked(v, x, y);
+        }
         int x = 0;
         while (x < v.width) {
-            bool masked = IconMasked(v, x, y);
-            uint32_t c = IconPixel(v, x, y);
-            d->color[size_t(y) * v.width + x] = c;
-            if (masked && c == 0) {
+            bool m = masked[size_t(x)];
+            if (m && color[x] == 0) {
                 x++;
                 continue;
             }
             int end = x + 1;
-            while (end < v.width && IconMasked(v, end, y) == masked &&
-                   (masked ? IconPixel(v, end, y) != 0 : true)) {
-                d->color[size_t(y) * v.width + end] = IconPixel(v, end, y);
+            while (end < v.width && masked[size_t(end)] == m && (!m || color[end] != 0))
                 end++;
-            }
-            d->runs.push_back({int16_t(y), int16_t(x), int16_t(end), !masked});
+            d->runs.push_back({int16_t(y), int16_t(x), int16_t(end), !m});
             x = end;
         }
     }
@@ -97,7 +98,9 @@ const DecodedIcon& Decoded(HICON icon, const uint8_t* data, size_t size, const I
     static std::vector<DecodedIcon> cache;  // most recently used last
     for (size_t i = cache.size(); i-- > 0;) {
         DecodedIcon& d = cache[i];
-        if (d.handle == icon && d.raw.size() == size && std::memcmp(d.raw.data(), data, size) == 0) {
+        // By content: the same image in another block (a button file loaded again, a copied
+        // icon) draws from the same decoding.
+        if (d.raw.size() == size && std::memcmp(d.raw.data(), data, size) == 0) {
             if (i + 1 != cache.size())
                 std::swap(cache[i], cache.back());
             return cache.back();
