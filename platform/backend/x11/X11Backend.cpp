@@ -9,7 +9,6 @@
 #include <X11/XKBlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "ScaleFactor.h"
