@@ -66,6 +66,12 @@ HWND CreateDialogFromTemplate(const win16res::Dialog& t, HWND parent, HINSTANCE 
         SendMessage(control, WM_SETFONT, setup.font, 0);
         AddDialogControl(dialog, control);
     }
+    // Siblings clip the ones below them, and a group box lies round the controls it groups:
+    // it goes to the bottom so that they show. The tab order is the dialog's own list.
+    for (HWND control : DialogControls(dialog))
+        if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)
+            SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
     InitDialog(dialog);
     if (IsWindow(dialog) && (t.style & WS_VISIBLE))
         ShowWindow(dialog, SW_SHOWNORMAL);

@@ -346,6 +346,20 @@ TEST_F(UiDialog, DialogColoursComeFromWmCtlColor)
     DeleteObject(g_dialogBrush);
 }
 
+// The Run dialog's template (110) makes its group box before the radio buttons inside it.
+TEST_F(UiDialog, ControlsInsideAGroupBoxShow)
+{
+    int ink = 0;
+    HWND dialog = 0;
+    desk.WhenIdle([&] {
+        dialog = GetActiveWindow();
+        ink = uitest::CountColor(desk, ScreenRectOf(GetDlgItem(dialog, 104)), 0x000000);
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(DialogBox(uitest::Instance(), MAKEINTRESOURCE(110), owner, TestDlgProc), IDOK);
+    EXPECT_GT(ink, 20);  // the circle and the text of "Normal"
+}
+
 TEST_F(UiDialog, ATemplateThatIsMissingFails)
 {
     EXPECT_EQ(DialogBox(uitest::Instance(), MAKEINTRESOURCE(4242), owner, TestDlgProc), -1);
