@@ -23,7 +23,9 @@ struct RingSlot {
 };
 
 struct Tokens {
-    std::vector<RingSlot> ring = std::vector<RingSlot>(kRing);
+    // Grows up to kRing slots as tokens are handed out: a program that passes few pointers
+    // keeps few slots.
+    std::vector<RingSlot> ring;
     uint32_t nextSeq = 1;  // 31-bit sequence numbers, never 0
     std::vector<const void*> permanent;
     std::unordered_map<const void*, uint32_t> byPtr;
@@ -39,6 +41,8 @@ const void* lookup(Tokens& t, uint32_t token)
 {
     if (token & kTransientBit) {
         uint32_t seq = token & ~kTransientBit;
+        if (seq % kRing >= t.ring.size())
+            return nullptr;
         const RingSlot& s = t.ring[seq % kRing];
         return s.seq == seq ? s.ptr : nullptr;
     }
@@ -70,6 +74,8 @@ LPARAM PtrToLParam(const void* p, bool permanent)
         t.nextSeq = (seq + 1) & ~kTransientBit;
         if (t.nextSeq == 0)
             t.nextSeq = 1;
+        if (seq % kRing >= t.ring.size())
+            t.ring.resize(seq % kRing + 1);
         RingSlot& s = t.ring[seq % kRing];
         if (s.seq != 0) {
             auto old = t.byPtr.find(s.ptr);

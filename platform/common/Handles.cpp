@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <vector>
 
 namespace win16 {
 namespace {
@@ -21,25 +23,17 @@ constexpr uint32_t kLastHandle = 0xFFFD;
 constexpr uint32_t kCapacity = kLastHandle - kFirstHandle + 1;
 constexpr int kKinds = static_cast<int>(HandleKind::Instance) + 1;
 
-struct Slot {
-    void* object = nullptr;
-    HandleKind kind = HandleKind::Free;
-};
-
+// The queue of free handles is implicit at first: every value from kFirstHandle up, in order,
+// is free, and `fresh` is the first of them not yet handed out; handles freed since wait in
+// `freed` and are handed out only once no fresh one is left. The slots grow with the largest
+// handle handed out, so a program holding few handles has a small table.
 struct Table {
-    std::array<Slot, 0x10000> slots{};
-    // Free handles in the order they will be handed out: a ring of kCapacity entries.
-    std::array<uint16_t, kCapacity> freeRing{};
-    uint32_t head = 0;
-    uint32_t count = 0;
+    std::vector<void*> objects;
+    std::vector<HandleKind> kinds;
+    uint32_t fresh = kFirstHandle;
+    std::deque<uint16_t> freed;
+    uint32_t count = kCapacity;  // free handles
     std::array<int, kKinds> live{};
-
-    Table()
-    {
-        for (uint32_t i = 0; i < kCapacity; ++i)
-            freeRing[i] = static_cast<uint16_t>(kFirstHandle + i);
-        count = kCapacity;
-    }
 };
 
 Table& table()
@@ -61,34 +55,47 @@ uint16_t AllocHandle(HandleKind kind, void* object)
         std::fprintf(stderr, "win16: all %u handles are in use\n", kCapacity);
         std::abort();
     }
-    uint16_t h = t.freeRing[t.head];
-    t.head = (t.head + 1) % kCapacity;
+    uint16_t h;
+    if (t.fresh <= kLastHandle) {
+        h = static_cast<uint16_t>(t.fresh++);
+    } else {
+        h = t.freed.front();
+        t.freed.pop_front();
+    }
     --t.count;
-    t.slots[h] = {object, kind};
+    if (h >= t.objects.size()) {
+        t.objects.resize(h + 1u, nullptr);
+        t.kinds.resize(h + 1u, HandleKind::Free);
+    }
+    t.objects[h] = object;
+    t.kinds[h] = kind;
     ++t.live[static_cast<int>(kind)];
     return h;
 }
 
 void* HandleObject(uint16_t handle, HandleKind kind)
 {
-    const Slot& s = table().slots[handle];
-    return s.kind == kind && kind != HandleKind::Free ? s.object : nullptr;
+    const Table& t = table();
+    if (handle >= t.kinds.size() || kind == HandleKind::Free || t.kinds[handle] != kind)
+        return nullptr;
+    return t.objects[handle];
 }
 
 HandleKind HandleKindOf(uint16_t handle)
 {
-    return table().slots[handle].kind;
+    const Table& t = table();
+    return handle < t.kinds.size() ? t.kinds[handle] : HandleKind::Free;
 }
 
 void FreeHandle(uint16_t handle)
 {
     Table& t = table();
-    Slot& s = t.slots[handle];
-    if (s.kind == HandleKind::Free)
+    if (handle >= t.kinds.size() || t.kinds[handle] == HandleKind::Free)
         return;
-    --t.live[static_cast<int>(s.kind)];
-    s = {};
-    t.freeRing[(t.head + t.count) % kCapacity] = handle;
+    --t.live[static_cast<int>(t.kinds[handle])];
+    t.kinds[handle] = HandleKind::Free;
+    t.objects[handle] = nullptr;
+    t.freed.push_back(handle);
     ++t.count;
 }
 
