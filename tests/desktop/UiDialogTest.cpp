@@ -38,8 +38,6 @@ struct Seen {
     HWND initFocusParam = 0;
     LPARAM initParam = 0;
     std::vector<std::pair<UINT, UINT>> commands;  // id, notification code
-    std::function<void(HWND)> atInit;
-    std::function<bool(HWND, UINT id)> onCommand;  // true: the dialog ends with id
 };
 Seen* g_seen = nullptr;
 
@@ -54,12 +52,10 @@ BOOL TestDlgProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
         SendDlgItemMessage(hwnd, kList, LB_ADDSTRING, 0, PtrToLParam("alpha"));
         SendDlgItemMessage(hwnd, kList, LB_ADDSTRING, 0, PtrToLParam("beta"));
         SendDlgItemMessage(hwnd, kList, LB_ADDSTRING, 0, PtrToLParam("gamma"));
-        if (s.atInit)
-            s.atInit(hwnd);
         return TRUE;
     case WM_COMMAND:
         s.commands.emplace_back(w, HIWORD(l));
-        if (s.onCommand ? s.onCommand(hwnd, w) : (w == IDOK || w == IDCANCEL))
+        if (w == IDOK || w == IDCANCEL)
             EndDialog(hwnd, INT16(w));
         return TRUE;
     default:
