@@ -4,7 +4,7 @@
 // Ctrl and Alt state they name; the others match the character of WM_CHAR or WM_SYSCHAR.
 #include <vector>
 
-#include "UiResources.h"
+#include "platform/kernel/Resources.h"
 #include "platform/common/Handles.h"
 
 namespace win16::user {
@@ -45,7 +45,7 @@ using namespace win16::user;
 HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR name)
 {
     (void)hInstance;
-    const win16res::Accelerators* res = FindAccelResource(name);
+    const win16res::Accelerators* res = win16::FindAccelerators(name);
     if (!res)
         return 0;
     auto* table = new AccelTable;

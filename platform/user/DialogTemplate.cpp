@@ -6,7 +6,7 @@
 #include "Dialog.h"
 #include "UiClasses.h"
 #include "UiDraw.h"
-#include "UiResources.h"
+#include "platform/kernel/Resources.h"
 #include "platform/gdi/GdiInternal.h"
 
 namespace win16::user {
@@ -96,7 +96,7 @@ using namespace win16::user;
 INT16 DialogBoxParam(HINSTANCE hInstance, LPCSTR templateName, HWND parent, DLGPROC proc,
                      LPARAM param)
 {
-    const win16res::Dialog* t = FindDialogResource(templateName);
+    const win16res::Dialog* t = win16::FindDialog(templateName);
     if (!t)
         return -1;
     return DialogBoxFromTemplate(*t, parent, hInstance, proc, param);
@@ -110,7 +110,7 @@ INT16 DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND parent, DLGPROC p
 HWND CreateDialogParam(HINSTANCE hInstance, LPCSTR templateName, HWND parent, DLGPROC proc,
                        LPARAM param)
 {
-    const win16res::Dialog* t = FindDialogResource(templateName);
+    const win16res::Dialog* t = win16::FindDialog(templateName);
     if (!t)
         return 0;
     return CreateDialogFromTemplate(*t, parent, hInstance, proc, param);

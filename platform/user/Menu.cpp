@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "UiResources.h"
+#include "platform/kernel/Resources.h"
 #include "platform/common/Handles.h"
 
 namespace win16::user {
@@ -95,7 +95,7 @@ BOOL DestroyMenu(HMENU menu)
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR name)
 {
     (void)hInstance;
-    const win16res::Menu* res = FindMenuResource(name);
+    const win16res::Menu* res = win16::FindMenu(name);
     if (!res)
         return 0;
     HMENU top = NewMenu();
