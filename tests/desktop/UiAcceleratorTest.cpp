@@ -1,6 +1,7 @@
 // TranslateAccelerator with Skimbell's table 113 (VK_DELETE, VK_NEXT, VK_PRIOR, all FVIRTKEY |
 // FNOINVERT without modifiers): the matching key becomes WM_COMMAND(cmd, MAKELONG(0, 1)).
 #include "UiTestSupport.h"
+#include "platform/kernel/Resources.h"
 
 namespace {
 
@@ -89,6 +90,29 @@ TEST_F(UiAccelerators, BadArguments)
     EXPECT_EQ(TranslateAccelerator(0, accel, &m), 0);
     EXPECT_EQ(TranslateAccelerator(window, accel, nullptr), 0);
     EXPECT_EQ(LoadAccelerators(uitest::Instance(), MAKEINTRESOURCE(999)), 0);
+}
+
+// A table of our own: a character entry and a virtual key with Shift.
+TEST_F(UiAccelerators, CharacterEntriesAndModifierEntries)
+{
+    static const ACCEL entries[] = {
+        {0, 'x', 200},
+        {FVIRTKEY | FSHIFT, VK_F1, 201},
+    };
+    static const win16res::Accelerators tables[] = {{{7, nullptr}, entries, 2}};
+    win16res::Table table{};
+    table.accels = tables;
+    table.accelCount = 1;
+    win16::SetResourcesForTest(&table);
+    accel = LoadAccelerators(uitest::Instance(), MAKEINTRESOURCE(7));
+    win16::SetResourcesForTest(nullptr);
+    ASSERT_TRUE(accel);
+
+    desk.Type("x");       // WM_CHAR 'x'
+    desk.Type("X");       // another character
+    desk.Key(VK_F1);      // without Shift: nothing
+    desk.Key(VK_F1, true);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{200, 201}));
 }
 
 }  // namespace
