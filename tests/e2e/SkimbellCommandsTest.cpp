@@ -1,0 +1,124 @@
+// SKIMBELL.EXE's commands under Xvfb: deleting a button with the Delete key while it is held
+// down and by dragging it above the bar, and the Help command, which opens the bar's guide in
+// the help viewer until the bar closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SkimbellE2e.h"
+
+using namespace e2e;
+
+namespace {
+
+std::vector<std::string> Programs(const std::string& prp)
+{
+    std::vector<PrpButton> buttons;
+    EXPECT_TRUE(ReadPrp(prp, &buttons)) << "not a button file";
+    std::vector<std::string> files;
+    for (const PrpButton& b : buttons)
+        files.push_back(b.file);
+    return files;
+}
+
+// Delete with no button held does nothing. Delete while the second button is held down asks,
+// and Yes deletes it without starting it. The first button dragged with Shift above the bar
+// asks too, and No puts it back on its cell.
+TEST(SkimbellCommands, ButtonsAreDeletedAfterAsking)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    std::string marker = h.Dir() + "/started";
+    WriteMarkerScript(h, h.Dir() + "/prog/start.sh", marker);
+    std::vector<PrpButton> buttons(3);
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].file = DosPath(h.Dir() + "/prog/start.sh");
+        buttons[i].parameters = "button" + std::to_string(i);
+    }
+    bar.WritePrp(PrpBytes(buttons, 24));
+    bar.WriteIni("X=100\r\nY=80\r\nXButtons=3\r\nYButtons=1\r\n");
+    ASSERT_TRUE(bar.Start(100, 80, 122, 56)) << bar.Output();
+    const std::string program = buttons[0].file;
+    std::string before = bar.Prp();
+
+    h.Click(100 + 60, 80 + 8);
+    h.Key("Delete");
+    EXPECT_TRUE(bar.OnlyBarLeft(1000));
+    EXPECT_EQ(bar.WaitOtherWindow("", 500), "") << "Delete with no button held asked something";
+
+    MouseDown(h, bar.CellX(1, 3), bar.CellY(1, 3));
+    Image pressed = h.Screenshot("held");
+    EXPECT_EQ(pressed.At(100 + 4 + 38 + 1, 80 + 14 + 20), kShadow) << "the held button is not sunk";
+    h.Key("Delete");
+    std::string question = bar.WaitOtherWindow();
+    ASSERT_FALSE(question.empty()) << "no question after Delete";
+    h.Screenshot("delete-question");
+    h.Key("y");
+    MouseUp(h);
+    EXPECT_TRUE(Harness::WaitUntil([&] { return Programs(bar.Prp()).size() == 2; }, 5000));
+    std::vector<PrpButton> saved;
+    ASSERT_TRUE(ReadPrp(bar.Prp(), &saved));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].parameters, "button0");
+    EXPECT_EQ(saved[1].parameters, "button2");
+    EXPECT_TRUE(bar.OnlyBarLeft());
+    EXPECT_FALSE(WaitFile(marker, 500)) << "the deleted button started its program";
+    Image after = h.Screenshot("deleted");
+    EXPECT_TRUE(AllPixels(after, 100 + 4 + 2 * 38 + 2, 80 + 14 + 2, 34, 34, kFace)) << "the third cell is not empty";
+
+    before = bar.Prp();
+    int x0 = bar.CellX(0, 3), y0 = bar.CellY(0, 3);
+    Drag(h, x0, y0, x0, 80 - 30, true);
+    question = bar.WaitOtherWindow();
+    ASSERT_FALSE(question.empty()) << "no question after the drag above the bar";
+    h.Screenshot("drag-question");
+    h.Key("n");
+    EXPECT_TRUE(bar.OnlyBarLeft());
+    Image back;
+    Harness::WaitUntil([&] {
+        back = h.Screenshot("kept");
+        return back.At(100 + 4 + 1, 80 + 14 + 20) == kWhite;
+    }, 5000);
+    EXPECT_EQ(back.At(100 + 4 + 1, 80 + 14 + 20), kWhite) << "the button is not back on its cell";
+    EXPECT_EQ(bar.Prp(), before) << "No changed the button file";
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// Help opens SKIMBELL.HLP, which lies beside the bar, in the help viewer; closing the bar
+// closes the viewer too.
+TEST(SkimbellCommands, HelpShowsTheGuideUntilTheBarCloses)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    ASSERT_TRUE(std::filesystem::exists(bar.Path("SKIMBELL.HLP"))) << "SKIMBELL.HLP is not built beside SKIMBELL.EXE";
+    bar.WritePrp(EmptyPrp());
+    bar.WriteIni("X=100\r\nY=80\r\nXButtons=3\r\nYButtons=2\r\n");
+    ASSERT_TRUE(bar.Start(100, 80, 122, 94)) << bar.Output();
+
+    h.Click(100 + 6, 80 + 6);
+    std::string menu = bar.WaitOtherWindow();
+    ASSERT_FALSE(menu.empty()) << "no menu";
+    h.Key("h");
+    std::string help = h.WaitWindowNamed("SKIMBELL.HLP - Help");
+    ASSERT_FALSE(help.empty()) << "no help viewer; " << bar.Output();
+    Geometry g = h.WindowGeometry(help);
+    Image shot = h.Screenshot("help");
+    EXPECT_GE(Colours(shot, g.x, g.y, g.width, g.height).size(), 4u) << "the viewer is not painted";
+    EXPECT_TRUE(bar.OnlyBarLeft()) << "the bar showed a message";
+
+    DoubleClick(h, 100 + 6, 80 + 6);
+    ASSERT_FALSE(bar.WaitOtherWindow().empty()) << "no question after the double click";
+    h.Key("Return");
+    ASSERT_TRUE(bar.Exited(5000));
+    EXPECT_TRUE(Harness::WaitUntil([&] {
+        std::string out;
+        h.Run({"xdotool", "search", "--onlyvisible", "--name", "^SKIMBELL.HLP - Help$"}, &out);
+        return out.empty();
+    }, 5000)) << "the help viewer stayed after the bar closed";
+}
+
+}  // namespace
