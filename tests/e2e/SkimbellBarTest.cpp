@@ -17,7 +17,8 @@ void ExpectBarPicture(const Image& shot, int x, int y, int w, int h)
     EXPECT_EQ(shot.At(x + w - 1, y + h - 1), kBlack);
     EXPECT_EQ(shot.At(x + w / 2, y), kBlack);
     EXPECT_EQ(shot.At(x, y + h / 2), kBlack);
-    EXPECT_EQ(shot.At(x + w / 2, y + kFrame + kStrip / 2 - 1), kActiveCaption) << "strip";
+    // Left of the centred title.
+    EXPECT_EQ(shot.At(x + kFrame + kStrip + 6, y + kFrame + kStrip / 2), kActiveCaption) << "strip";
     EXPECT_EQ(shot.At(x + w / 2, y + kFrame + kStrip - 1), kBlack) << "line under the strip";
     if (h > kFrame * 2 + kStrip + 10) {
         EXPECT_TRUE(AllPixels(shot, x + kFrame + 2, y + kFrame + kStrip + 2, w - 2 * kFrame - 4, 10, kFace))
@@ -42,7 +43,7 @@ TEST(SkimbellBar, DefaultBarIsResizedMovedAndClosedFromItsMenu)
     Image shot;
     Harness::WaitUntil([&] {
         shot = h.Screenshot("default");
-        return shot.At(150, 58) == kActiveCaption;
+        return shot.At(50 + 20, 50 + 8) == kActiveCaption;
     }, 5000);
     ExpectBarPicture(shot, 50, 50, 198, 132);
 
@@ -100,7 +101,7 @@ TEST(SkimbellBar, SettingsPlaceTheBarAndTheKeysPullItUpAndDown)
     EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 17)) << bar.Where().height;
     Image up = h.Screenshot("pulled-up");
     EXPECT_EQ(up.At(100, 80 + 16), kBlack) << "outline at the bottom";
-    EXPECT_EQ(up.At(160, 80 + 8), kActiveCaption);
+    EXPECT_EQ(up.At(100 + 20, 80 + 8), kActiveCaption);
     EXPECT_EQ(up.At(160, 80 + 20), kBlack) << "the buttons' area is gone";
     h.Key("Prior");
     EXPECT_TRUE(bar.WaitGeometry(100, 80, 122, 17, 500));
