@@ -14,9 +14,15 @@
 #include "support/TestDesktop.h"
 
 struct PrpButton {
+    PrpButton(std::string f = "", std::string p = "", std::string icon = "", std::string dir = "",
+              INT16 index = -1, WORD show = SW_SHOWNORMAL)
+        : file(std::move(f)), parameters(std::move(p)), iconFile(std::move(icon)), workingDir(std::move(dir)),
+          iconIndex(index), showCmd(show)
+    {
+    }
     std::string file, parameters, iconFile, workingDir;
-    INT16 iconIndex = -1;
-    WORD showCmd = SW_SHOWNORMAL;
+    INT16 iconIndex;
+    WORD showCmd;
     std::vector<uint8_t> iconData;
 };
 

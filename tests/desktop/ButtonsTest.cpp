@@ -183,8 +183,9 @@ TEST_P(MoveButtonTest, MovesToTheNearestCell)
     EXPECT_EQ(bar->MoveButton(c.index, (INT16)c.x, (INT16)c.y), c.result);
     EXPECT_EQ(Files(), c.order);
     CheckIndices();
-    if (c.result == 0)
+    if (c.result == 0) {
         EXPECT_EQ(ReadFile(PrpPath()), before);
+    }
     // Every button is on its cell again.
     for (UINT i = 0; i < bar->m_nButtons; ++i)
         EXPECT_EQ(ButtonRect(i).left - BarRect().left, 4 + 38 * (int)(i % 5));
