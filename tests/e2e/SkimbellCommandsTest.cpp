@@ -21,6 +21,45 @@ std::vector<std::string> Programs(const std::string& prp)
     return files;
 }
 
+// The first start finds no button file: the bar says so (cause 2) before it comes up, empty,
+// and writes nothing. New then adds a button and saves it; the properties dialog ending with
+// Cancel asks whether to delete the unfinished button, and Yes leaves an empty button file.
+TEST(SkimbellCommands, FirstStartThenNewAndCancel)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    ASSERT_TRUE(bar.Launch());
+    std::string box = bar.WaitOtherWindow();
+    ASSERT_FALSE(box.empty()) << "no message about the missing button file; " << bar.Output();
+    Geometry g = h.WindowGeometry(box);
+    EXPECT_NE(g.width, 198) << "the bar came up before the message";
+    h.Screenshot("prp-open-failed");
+    h.Click(g.x + 20, g.y + 50);  // the keyboard goes to a clicked window
+    h.Key("Return");
+    ASSERT_TRUE(bar.WaitBar(50, 50, 198, 132)) << "no bar after the message";
+    EXPECT_TRUE(bar.OnlyBarLeft());
+    EXPECT_FALSE(std::filesystem::exists(bar.Path("SKIMBELL.PRP"))) << "a failed load wrote the file";
+    EXPECT_FALSE(std::filesystem::exists(bar.Path("SKIMBELL.INI"))) << "the start wrote the settings";
+
+    h.Click(50 + 6, 50 + 6);
+    std::string menu = bar.WaitOtherWindow();
+    ASSERT_FALSE(menu.empty()) << "no menu";
+    h.Key("n");
+    std::vector<PrpButton> saved;
+    EXPECT_TRUE(Harness::WaitUntil([&] { return ReadPrp(bar.Prp(), &saved) && saved.size() == 1; }, 5000))
+        << "New saved no button";
+    std::string question = bar.WaitOtherWindow(menu);
+    ASSERT_FALSE(question.empty()) << "no question after the cancelled properties";
+    h.Screenshot("new-cancelled");
+    h.Key("y");
+    EXPECT_TRUE(Harness::WaitUntil([&] { return ReadPrp(bar.Prp(), &saved) && saved.empty(); }, 5000))
+        << "the unfinished button stayed in the file";
+    EXPECT_EQ(bar.Prp().size(), 12u);
+    EXPECT_TRUE(bar.OnlyBarLeft());
+}
+
 // Delete with no button held does nothing. Delete while the second button is held down asks,
 // and Yes deletes it without starting it. The first button dragged with Shift above the bar
 // asks too, and No puts it back on its cell.

@@ -208,17 +208,19 @@ void Bar::WriteSystemIni(const std::string& more) const
                      marker + "\r\nRebootSystem=echo RebootSystem >> " + marker + "\r\n" + more);
 }
 
-bool Bar::Start(int x, int y, int w, int h)
+bool Bar::Launch()
 {
     pid_ = h_.Start({Path("SKIMBELL.EXE")}, {}, AppDir());
-    if (pid_ <= 0)
-        return false;
+    return pid_ > 0;
+}
+
+bool Bar::WaitBar(int x, int y, int w, int h)
+{
     return Harness::WaitUntil([&] {
         for (const std::string& window : h_.WindowsOf(pid_)) {
             Geometry g = h_.WindowGeometry(window);
             if (x < 0 || (g.x == x && g.y == y && g.width == w && g.height == h)) {
                 window_ = window;
-                origin_ = g;
                 return true;
             }
         }

@@ -73,7 +73,9 @@ public:
     std::string EndedMarker() const { return h_.Dir() + "/ended"; }
 
     // Starts the bar and waits for its window at the given geometry (x < 0: any).
-    bool Start(int x = -1, int y = -1, int w = -1, int h = -1);
+    bool Start(int x = -1, int y = -1, int w = -1, int h = -1) { return Launch() && WaitBar(x, y, w, h); }
+    bool Launch();
+    bool WaitBar(int x = -1, int y = -1, int w = -1, int h = -1);
     pid_t Pid() const { return pid_; }
     const std::string& Window() const { return window_; }
     Geometry Where() const { return h_.WindowGeometry(window_); }
@@ -94,7 +96,6 @@ private:
     Harness& h_;
     pid_t pid_ = -1;
     std::string window_;
-    Geometry origin_;
 };
 
 // xdotool input that the harness has no call for.
