@@ -146,6 +146,14 @@ void ServeSessionRequests()
         int fd = accept4(g_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return;
+        // Only the user's own programs may end the user's session: the folder's mode keeps others
+        // out, and the peer's credentials are checked as well, should the folder ever be opened.
+        struct ucred peer {};
+        socklen_t len = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
+            close(fd);
+            continue;
+        }
         handle(fd);
     }
 }
