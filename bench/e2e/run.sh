@@ -49,6 +49,8 @@ cc -O2 -static -o "$work/stamp" "$here/stamp.c" 2>/dev/null || cc -O2 -o "$work/
 
 dos() { printf 'Z:%s' "$1" | tr / '\\'; }
 cp "$bin/SKIMBELL.EXE" "$work/app/"
+# Written back first: pages of a file not yet on disk would count as the bar's own dirty memory.
+sync
 printf '[Skimbell]\r\nX=20\r\nY=20\r\nXButtons=8\r\nYButtons=5\r\n' >"$work/app/SKIMBELL.INI"
 
 # 40 buttons, each with its own 32x32 16-colour icon; button 0 starts the stamp program.
