@@ -88,8 +88,9 @@ TEST(SkimbellCommands, ButtonsAreDeletedAfterAsking)
     EXPECT_EQ(bar.WaitOtherWindow("", 500), "") << "Delete with no button held asked something";
 
     MouseDown(h, bar.CellX(1, 3), bar.CellY(1, 3));
-    Image pressed = h.Screenshot("held");
-    EXPECT_EQ(pressed.At(100 + 4 + 38 + 1, 80 + 14 + 20), kShadow) << "the held button is not sunk";
+    EXPECT_TRUE(Harness::WaitUntil([&] { return h.Screenshot("held").At(100 + 4 + 38 + 1, 80 + 14 + 20) == kShadow; },
+                                   5000))
+        << "the held button is not sunk";
     h.Key("Delete");
     std::string question = bar.WaitOtherWindow();
     ASSERT_FALSE(question.empty()) << "no question after Delete";
@@ -104,8 +105,9 @@ TEST(SkimbellCommands, ButtonsAreDeletedAfterAsking)
     EXPECT_EQ(saved[1].parameters, "button2");
     EXPECT_TRUE(bar.OnlyBarLeft());
     EXPECT_FALSE(WaitFile(marker, 500)) << "the deleted button started its program";
-    Image after = h.Screenshot("deleted");
-    EXPECT_TRUE(AllPixels(after, 100 + 4 + 2 * 38 + 2, 80 + 14 + 2, 34, 34, kFace)) << "the third cell is not empty";
+    EXPECT_TRUE(Harness::WaitUntil([&] {
+        return AllPixels(h.Screenshot("deleted"), 100 + 4 + 2 * 38 + 2, 80 + 14 + 2, 34, 34, kFace);
+    }, 5000)) << "the third cell is not empty";
 
     before = bar.Prp();
     int x0 = bar.CellX(0, 3), y0 = bar.CellY(0, 3);
