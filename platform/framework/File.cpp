@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "platform/kernel/Dos.h"
 
 namespace {
+
+constexpr UINT kReadAheadSize = 32 * 1024;
 
 struct HostName {
     bool ok = false;
@@ -53,6 +56,23 @@ INT16 causeOf(int err, const std::string& hostPath)
 void throwFor(int err, const std::string& hostPath)
 {
     AfxThrowFileException(causeOf(err, hostPath), err);
+}
+
+// Reads until `count` bytes or the end of the file.
+UINT readHost(int fd, char* buffer, UINT count)
+{
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd, buffer + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            CFileException::ThrowErrno(errno);
+        if (n == 0)
+            break;
+        done += UINT(n);
+    }
+    return done;
 }
 
 }  // namespace
@@ -105,11 +125,18 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         return fail(causeOf(err, name.path), err);
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(CFileException::accessDenied, EISDIR);
+    bool regular = false;
+    if (fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail(CFileException::accessDenied, EISDIR);
+        }
+        regular = S_ISREG(st.st_mode);
     }
     m_hFile = fd;
+    // Pipes and devices are read only as far as asked: what is read ahead of them is gone
+    // for everybody else.
+    m_bReadAhead = regular && (flags & O_ACCMODE) == O_RDONLY;
     return TRUE;
 }
 
@@ -117,24 +144,53 @@ UINT CFile::Read(void* buffer, UINT count)
 {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, EBADF);
+    if (m_bReadAhead)
+        return ReadAhead(static_cast<char*>(buffer), count);
+    return readHost(m_hFile, static_cast<char*>(buffer), count);
+}
+
+UINT CFile::ReadAhead(char* out, UINT count)
+{
     UINT done = 0;
     while (done < count) {
-        ssize_t n = ::read(m_hFile, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            CFileException::ThrowErrno(errno);
-        if (n == 0)
-            break;
-        done += UINT(n);
+        if (m_nAheadPos == m_nAheadEnd) {
+            if (count - done >= kReadAheadSize)
+                return done + readHost(m_hFile, out + done, count - done);
+            if (!m_pAhead)
+                m_pAhead.reset(new char[kReadAheadSize]);
+            ssize_t n;
+            do
+                n = ::read(m_hFile, m_pAhead.get(), kReadAheadSize);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                CFileException::ThrowErrno(errno);
+            if (n == 0)
+                break;
+            m_nAheadPos = 0;
+            m_nAheadEnd = UINT(n);
+        }
+        UINT n = std::min(count - done, m_nAheadEnd - m_nAheadPos);
+        std::memcpy(out + done, m_pAhead.get() + m_nAheadPos, n);
+        m_nAheadPos += n;
+        done += n;
     }
     return done;
+}
+
+// Puts the host position back where the program's is: before the bytes read ahead and not
+// taken yet.
+void CFile::DropReadAhead()
+{
+    if (m_nAheadPos != m_nAheadEnd && m_hFile != hFileNull)
+        ::lseek(m_hFile, -off_t(m_nAheadEnd - m_nAheadPos), SEEK_CUR);
+    m_nAheadPos = m_nAheadEnd = 0;
 }
 
 void CFile::Write(const void* buffer, UINT count)
 {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, EBADF);
+    DropReadAhead();
     UINT done = 0;
     while (done < count) {
         ssize_t n = ::write(m_hFile, static_cast<const char*>(buffer) + done, count - done);
@@ -153,6 +209,7 @@ LONG CFile::Seek(LONG offset, UINT from)
 {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, EBADF);
+    DropReadAhead();
     int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
     off_t pos = ::lseek(m_hFile, off_t(offset), whence);
     if (pos < 0) {
@@ -175,7 +232,7 @@ DWORD CFile::GetPosition() const
     off_t pos = m_hFile == hFileNull ? -1 : ::lseek(m_hFile, 0, SEEK_CUR);
     if (pos < 0)
         CFileException::ThrowErrno(m_hFile == hFileNull ? EBADF : errno);
-    return DWORD(pos);
+    return DWORD(pos - off_t(m_nAheadEnd - m_nAheadPos));
 }
 
 void CFile::Flush()
@@ -192,6 +249,9 @@ void CFile::Close()
         return;
     int fd = m_hFile;
     m_hFile = hFileNull;
+    m_bReadAhead = false;
+    m_pAhead.reset();
+    m_nAheadPos = m_nAheadEnd = 0;
     // The descriptor is gone whatever close answers; an error is still the caller's to know
     // (a network file system reports a failed write only here).
     if (::close(fd) != 0 && errno != EINTR)
@@ -204,6 +264,9 @@ void CFile::Abort()
         return;
     ::close(m_hFile);
     m_hFile = hFileNull;
+    m_bReadAhead = false;
+    m_pAhead.reset();
+    m_nAheadPos = m_nAheadEnd = 0;
 }
 
 BOOL CFile::GetStatus(const char* fileName, CFileStatus& status)

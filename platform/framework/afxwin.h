@@ -201,6 +201,15 @@ public:
 
     int m_hFile = hFileNull;  // host descriptor
     CString m_strFileName;
+
+private:
+    // A regular file opened for reading only is read ahead in blocks: programs read their
+    // files a record at a time, and a host read costs far more than copying the bytes.
+    UINT ReadAhead(char* out, UINT count);
+    void DropReadAhead();
+    bool m_bReadAhead = false;
+    std::unique_ptr<char[]> m_pAhead;
+    UINT m_nAheadPos = 0, m_nAheadEnd = 0;  // the unread bytes are [pos, end)
 };
 
 // ---------------------------------------------------------------------------------------------

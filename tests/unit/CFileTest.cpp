@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "KernelTestHome.h"
 #include "afxwin.h"
@@ -93,6 +95,75 @@ TEST_F(CFileTest, ReadWriteSeekLength)
     EXPECT_EQ(again.GetLength(), 0u);
     EXPECT_EQ(CauseOf([&] { again.Read(buf, 1); }), CFileException::invalidFile)
         << "reading a file opened for writing only";
+}
+
+// Reading a file in small pieces, as the button file is read, gives its bytes in order
+// whatever the host reads ahead; the position, seeks and the end of the file stay exact.
+TEST_F(CFileTest, PiecewiseReadsSeeksAndPositionsOfALargeFile)
+{
+    std::string bytes;
+    for (int i = 0; i < 100000; i++)
+        bytes += char('A' + i * 7 % 26);
+    Write(C("DATA/BIG.BIN"), bytes);
+    CFile f("C:\\DATA\\BIG.BIN", CFile::modeRead);
+    std::string got;
+    char buf[5000];
+    for (UINT piece : {12u, 518u, 3212u, 518u, 3212u}) {
+        ASSERT_EQ(f.Read(buf, piece), piece);
+        got.append(buf, piece);
+    }
+    EXPECT_EQ(got, bytes.substr(0, got.size()));
+    EXPECT_EQ(f.GetPosition(), got.size());
+
+    EXPECT_EQ(f.Seek(-100, CFile::current), LONG(got.size() - 100));
+    ASSERT_EQ(f.Read(buf, 10), 10u);
+    EXPECT_EQ(std::string(buf, 10), bytes.substr(got.size() - 100, 10));
+    EXPECT_EQ(CauseOf([&] { f.Seek(-1, CFile::begin); }), CFileException::badSeek);
+    EXPECT_EQ(f.GetPosition(), got.size() - 90) << "a failed seek leaves the position";
+    ASSERT_EQ(f.Read(buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), bytes.substr(got.size() - 90, 4));
+
+    // Past a block of the read-ahead, and a read larger than one.
+    EXPECT_EQ(f.Seek(40000, CFile::begin), 40000);
+    std::string rest;
+    std::vector<char> large(50000);
+    ASSERT_EQ(f.Read(buf, 3), 3u);
+    rest.append(buf, 3);
+    ASSERT_EQ(f.Read(large.data(), 50000), 50000u);
+    rest.append(large.data(), 50000);
+    EXPECT_EQ(rest, bytes.substr(40000, 50003));
+    EXPECT_EQ(f.Read(large.data(), 50000), 100000u - 90003u) << "a short read at the end";
+    EXPECT_EQ(f.Read(buf, 1), 0u);
+    EXPECT_EQ(f.GetPosition(), 100000u);
+
+    // Bytes added at the end after the program got there are read.
+    { std::ofstream(C("DATA/BIG.BIN"), std::ios::binary | std::ios::app) << "xyz"; }
+    ASSERT_EQ(f.Read(buf, 10), 3u);
+    EXPECT_EQ(std::string(buf, 3), "xyz");
+}
+
+// A pipe gives up only the bytes that were asked for: the rest stays for the next reader.
+TEST_F(CFileTest, APipeIsReadOnlyAsFarAsAsked)
+{
+    std::string fifo = C("DATA/PIPE");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int fd = open(fifo.c_str(), O_WRONLY);
+        _exit(fd >= 0 && write(fd, "abcdef", 6) == 6 ? 0 : 1);
+    }
+    {
+        CFile f("C:\\DATA\\PIPE", CFile::modeRead);
+        char buf[8] = {};
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(f.Read(buf, 2), 2u);
+        EXPECT_STREQ(buf, "ab");
+        char rest[8] = {};
+        EXPECT_EQ(read(f.m_hFile, rest, sizeof rest), 4);
+        EXPECT_STREQ(rest, "cdef");
+    }
 }
 
 TEST_F(CFileTest, ConstructorThrowsAndDestructorCloses)
