@@ -58,22 +58,29 @@ void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
     bool copy = rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE;
     uint32_t c = rop2 == R2_BLACK ? 0 : rop2 == R2_WHITE ? ReduceToDepth(depth, 0xFFFFFF)
                                                            : ReduceToDepth(depth, rgb);
+    const size_t stride = size_t(s.width);
     for (const IRect& clip : dc.Clip()) {
         IRect i = r.intersect(clip);
         if (i.empty())
             continue;
-        for (int y = i.top; y < i.bottom; y++) {
-            uint32_t* p = s.row(y) + i.left;
-            int n = i.right - i.left;
-            if (copy) {
+        int n = i.right - i.left;
+        uint32_t* p = s.row(i.top) + i.left;
+        uint32_t* end = p + size_t(i.bottom - i.top) * stride;
+        if (copy && n == 1) {
+            // Vertical lines and frame sides: one pixel a row.
+            for (; p != end; p += stride)
+                *p = c;
+        } else if (copy) {
+            for (; p != end; p += stride)
                 FillPixels(p, n, c);
-            } else if (depth == 24) {
+        } else if (depth == 24) {
+            for (; p != end; p += stride)
                 for (int x = 0; x < n; x++)
                     p[x] = Rop2Bits(rop2, p[x], rgb) & 0xFFFFFF;
-            } else {
+        } else {
+            for (; p != end; p += stride)
                 for (int x = 0; x < n; x++)
                     p[x] = Rop2(depth, rop2, p[x], rgb);
-            }
         }
     }
     dc.Touch(r);

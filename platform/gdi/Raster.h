@@ -13,17 +13,19 @@ namespace win16::gdi {
 
 constexpr int kR2Nop = 11;  // R2_NOP, which windows.h does not name
 
-// n pixels of one colour, with wide stores: span fills are most of what GDI does.
+// n pixels of one colour, with 16-byte stores: span fills are most of what GDI does.
 inline void FillPixels(uint32_t* p, int n, uint32_t c)
 {
-    uint64_t cc = uint64_t(c) << 32 | c;
+    const uint32_t cccc[4] = {c, c, c, c};
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::memcpy(p + i, &cc, 8);
-        std::memcpy(p + i + 2, &cc, 8);
-        std::memcpy(p + i + 4, &cc, 8);
-        std::memcpy(p + i + 6, &cc, 8);
+    for (; i + 16 <= n; i += 16) {
+        std::memcpy(p + i, cccc, 16);
+        std::memcpy(p + i + 4, cccc, 16);
+        std::memcpy(p + i + 8, cccc, 16);
+        std::memcpy(p + i + 12, cccc, 16);
     }
+    for (; i + 4 <= n; i += 4)
+        std::memcpy(p + i, cccc, 16);
     for (; i < n; i++)
         p[i] = c;
 }
