@@ -1,5 +1,6 @@
 // Message maps: finding a message's handler in the map of the object's class and then of its
 // bases, unpacking the Win16 parameters for the handler's signature, and packing its result.
+#include <cstdint>
 #include <cstring>
 
 #include "CurrentMessage.h"
@@ -21,7 +22,7 @@ bool IsCommandEntry(const AFX_MSGMAP_ENTRY& e)
     return e.nSig == AfxSig_cmd || e.nSig == AfxSig_notify;
 }
 
-const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT msg)
+const AFX_MSGMAP_ENTRY* WalkMessageMaps(const AFX_MSGMAP* map, UINT msg)
 {
     for (; map; map = map->pBaseMap) {
         for (const AFX_MSGMAP_ENTRY* e = map->pfnGetEntries(); e->nSig != AfxSig_end; ++e) {
@@ -30,6 +31,26 @@ const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT msg)
         }
     }
     return nullptr;
+}
+
+// Message maps are constant tables, so the entry for a map and a message (or that there is
+// none) never changes: recent answers are kept. Most messages a window gets go to the default
+// procedure, and finding that out walks every table up to CCmdTarget's.
+struct MessageEntrySlot {
+    const AFX_MSGMAP* map = nullptr;
+    UINT msg = 0;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+};
+constexpr size_t kMessageEntrySlots = 512;
+thread_local MessageEntrySlot messageEntryCache[kMessageEntrySlots];
+
+const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT msg)
+{
+    size_t hash = (reinterpret_cast<uintptr_t>(map) >> 4) * 31 + msg;
+    MessageEntrySlot& slot = messageEntryCache[hash % kMessageEntrySlots];
+    if (slot.map != map || slot.msg != msg)
+        slot = {map, msg, WalkMessageMaps(map, msg)};
+    return slot.entry;
 }
 
 const AFX_MSGMAP_ENTRY* FindCommandEntry(const AFX_MSGMAP* map, UINT id, UINT code)

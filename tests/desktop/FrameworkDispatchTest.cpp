@@ -276,12 +276,21 @@ TEST_F(DispatchTest, ClosingAFrameDestroysItAndDeletesTheObject)
 TEST_F(FrameworkTest, ADerivedMapComesBeforeItsBase)
 {
     auto* frame = new DerivedFrame;
+    auto* base = new RecordingFrame;
     ASSERT_TRUE(frame->Create(nullptr, "Derived"));
+    ASSERT_TRUE(base->Create(nullptr, "Base"));
     frame->log.clear();
-    ::SendMessage(frame->m_hWnd, WM_TIMER, 3, 0);
-    ::SendMessage(frame->m_hWnd, WM_MOVE, 0, MAKELPARAM(1, 2));
-    EXPECT_EQ(frame->log, "derived timer 3|move 1 2");
+    base->log.clear();
+    // The same messages to objects of either class, in turn: each finds its own class's entry.
+    for (int round = 0; round < 2; round++) {
+        ::SendMessage(frame->m_hWnd, WM_TIMER, 3, 0);
+        ::SendMessage(base->m_hWnd, WM_TIMER, 4, 0);
+        ::SendMessage(frame->m_hWnd, WM_MOVE, 0, MAKELPARAM(1, 2));
+    }
+    EXPECT_EQ(frame->log, "derived timer 3|move 1 2|derived timer 3|move 1 2");
+    EXPECT_EQ(base->log, "timer 4|timer 4");
     frame->DestroyWindow();
+    base->DestroyWindow();
 }
 
 TEST_F(FrameworkTest, AFailedCreateLeavesTheObjectToItsOwner)
