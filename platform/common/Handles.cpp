@@ -36,10 +36,15 @@ struct Table {
     std::array<int, kKinds> live{};
 };
 
-Table& table()
+// Never destroyed: handles may be freed during static teardown. A plain pointer rather than a
+// function's static, whose guard every look-up would pass through.
+Table* theTable = nullptr;
+
+inline Table& table()
 {
-    static Table* t = new Table;  // never destroyed: handles may be freed during static teardown
-    return *t;
+    if (!theTable) [[unlikely]]
+        theTable = new Table;
+    return *theTable;
 }
 
 }  // namespace
