@@ -131,7 +131,8 @@ bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT
     IRect oldSurfaceClient = SurfaceClient(w);
     bool wasVisible = w->style & WS_VISIBLE;
     Region oldVisible;
-    if (!top && IsDrawable(w))
+    // A window without area (made at 0 x 0, placed afterwards) leaves nothing behind.
+    if (!top && !oldRect.empty() && IsDrawable(w))
         oldVisible = VisibleRegion(w, false);
 
     IRect newRect = oldRect;
