@@ -33,7 +33,17 @@ void DeviceContext::UpdateClip()
 {
     clip_.clear();
     clipBounds_ = {};
-    if (surface) {
+    if (surface && !state.hasUserClip) {
+        // A window's DC, the common case: its visible rectangles cut to the surface.
+        IRect whole{0, 0, surface->width, surface->height};
+        for (const IRect& r : baseClip.rects()) {
+            IRect i = r.intersect(whole);
+            if (!i.empty()) {
+                clip_.push_back(i);
+                clipBounds_ = clipBounds_.unite(i);
+            }
+        }
+    } else if (surface) {
         Region r = baseClip;
         r.intersect(IRect{0, 0, surface->width, surface->height});
         if (state.hasUserClip) {
@@ -45,6 +55,22 @@ void DeviceContext::UpdateClip()
         clipBounds_ = r.bounds();
     }
     clipDirty = false;
+}
+
+void DeviceContext::Clear()
+{
+    surface = nullptr;
+    originX = originY = 0;
+    baseClip.clear();
+    window = 0;
+    memory = false;
+    state = DcState();
+    saved.clear();
+    batchDepth = 0;
+    batchBox = {};
+    clipDirty = true;
+    clip_.clear();
+    clipBounds_ = {};
 }
 
 void DeviceContext::Touch(IRect r)
@@ -64,13 +90,18 @@ void DeviceContext::Touch(IRect r)
     surface->dirty.add(r);
 }
 
-static void Retain(HGDIOBJ h, HDC hdc)
+static void Retain(GdiObject* o, HDC hdc)
 {
-    if (GdiObject* o = ObjectOf(h)) {
+    if (o) {
         o->selected++;
         if (o->kind == HandleKind::Bitmap && !o->stock)
             static_cast<BitmapObject*>(o)->dc = hdc;
     }
+}
+
+static void Retain(HGDIOBJ h, HDC hdc)
+{
+    Retain(ObjectOf(h), hdc);
 }
 
 static void Release(HGDIOBJ h)
@@ -81,6 +112,35 @@ static void Release(HGDIOBJ h)
         if (o->kind == HandleKind::Bitmap && o->selected == 0)
             static_cast<BitmapObject*>(o)->dc = 0;
     }
+}
+
+// Every paint takes a DC of its own: freed ones are kept for the next, with their buffers.
+static std::vector<DeviceContext*>& SpareDCs()
+{
+    static auto* spare = new std::vector<DeviceContext*>;
+    return *spare;
+}
+
+static DeviceContext* NewDC()
+{
+    auto& spare = SpareDCs();
+    if (spare.empty())
+        return new DeviceContext;
+    DeviceContext* dc = spare.back();
+    spare.pop_back();
+    return dc;
+}
+
+static void RetireDC(DeviceContext* dc)
+{
+    constexpr size_t kSpareDCs = 8;
+    auto& spare = SpareDCs();
+    if (spare.size() >= kSpareDCs) {
+        delete dc;
+        return;
+    }
+    dc->Clear();
+    spare.push_back(dc);
 }
 
 void RetainState(const DcState& s, HDC hdc)
@@ -139,12 +199,12 @@ static void FreeDC(HDC hdc, DeviceContext* dc)
         ReleaseState(s);
     ReleaseState(dc->state);
     FreeHandle(hdc);
-    delete dc;
+    RetireDC(dc);
 }
 
 HDC CreateSurfaceDC(Surface* surface, int originX, int originY, const Region& clip, HWND window)
 {
-    auto* dc = new DeviceContext;
+    DeviceContext* dc = NewDC();
     dc->surface = surface;
     dc->originX = originX;
     dc->originY = originY;
@@ -217,7 +277,7 @@ using namespace win16::gdi;
 
 HDC CreateCompatibleDC(HDC)
 {
-    auto* dc = new DeviceContext;
+    DeviceContext* dc = NewDC();
     dc->memory = true;
     HDC hdc = AllocHandle(HandleKind::DC, dc);
     dc->state = DefaultState(true);
@@ -310,7 +370,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle)
     HGDIOBJ previous = *slot;
     if (previous == handle)
         return previous;
-    Retain(handle, hdc);
+    Retain(object, hdc);
     *slot = handle;
     Release(previous);
     if (object->kind == HandleKind::Bitmap)

@@ -72,6 +72,9 @@ public:
     int batchDepth = 0;
     IRect batchBox;
 
+    // Back to the state of a new DC, keeping the room its rectangles took.
+    void Clear();
+
 private:
     void UpdateClip();
     bool clipDirty = true;
