@@ -57,10 +57,25 @@ static void SubtractRect(const IRect& a, const IRect& b, std::vector<IRect>& out
         out.push_back({i.right, i.top, a.right, i.bottom});
 }
 
+// Whether r overlaps any rectangle of the region.
+static bool Touches(const std::vector<IRect>& rects, const IRect& r)
+{
+    for (const IRect& have : rects)
+        if (!have.intersect(r).empty())
+            return true;
+    return false;
+}
+
 void Region::add(const IRect& r)
 {
     if (r.empty())
         return;
+    // Most additions (a region made of one rectangle, a window's update area) overlap nothing:
+    // no pieces to cut then.
+    if (!Touches(rects_, r)) {
+        rects_.push_back(r);
+        return;
+    }
     // Keep the rectangles disjoint: add only the parts of r not yet covered.
     std::vector<IRect> pieces{r};
     for (const IRect& have : rects_) {
@@ -85,13 +100,7 @@ void Region::subtract(const IRect& r)
     if (r.empty())
         return;
     // Most subtractions (a sibling elsewhere in the window) touch nothing: no new vector then.
-    bool touches = false;
-    for (const IRect& have : rects_)
-        if (!have.intersect(r).empty()) {
-            touches = true;
-            break;
-        }
-    if (!touches)
+    if (!Touches(rects_, r))
         return;
     std::vector<IRect> next;
     next.reserve(rects_.size() + 4);
@@ -108,17 +117,22 @@ void Region::subtract(const Region& r)
 
 void Region::intersect(const IRect& r)
 {
-    std::vector<IRect> next;
+    // In place: each rectangle only shrinks or goes.
+    size_t kept = 0;
     for (const IRect& have : rects_) {
         IRect i = have.intersect(r);
         if (!i.empty())
-            next.push_back(i);
+            rects_[kept++] = i;
     }
-    rects_.swap(next);
+    rects_.resize(kept);
 }
 
 void Region::intersect(const Region& r)
 {
+    if (r.rects_.size() == 1) {
+        intersect(r.rects_[0]);
+        return;
+    }
     std::vector<IRect> next;
     for (const IRect& have : rects_)
         for (const IRect& o : r.rects_) {
