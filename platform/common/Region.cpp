@@ -1,27 +1,8 @@
 #include "Region.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace win16 {
-
-IRect IRect::intersect(const IRect& o) const
-{
-    IRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-            std::min(bottom, o.bottom)};
-    if (r.empty())
-        return {};
-    return r;
-}
-
-IRect IRect::unite(const IRect& o) const
-{
-    if (empty())
-        return o;
-    if (o.empty())
-        return *this;
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-            std::max(bottom, o.bottom)};
-}
 
 IRect Region::bounds() const
 {

@@ -16,6 +16,26 @@ struct IRect {
     bool operator==(const IRect& o) const = default;
 };
 
+// Inline: clipping calls these for every span and every window.
+inline IRect IRect::intersect(const IRect& o) const
+{
+    IRect r{left > o.left ? left : o.left, top > o.top ? top : o.top,
+            right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
+    if (r.empty())
+        return {};
+    return r;
+}
+
+inline IRect IRect::unite(const IRect& o) const
+{
+    if (empty())
+        return o;
+    if (o.empty())
+        return *this;
+    return {left < o.left ? left : o.left, top < o.top ? top : o.top,
+            right > o.right ? right : o.right, bottom > o.bottom ? bottom : o.bottom};
+}
+
 class Region {
 public:
     Region() = default;
