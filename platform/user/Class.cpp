@@ -1,6 +1,7 @@
 // Window classes: RegisterClass and the class queries.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -26,12 +27,40 @@ bool NameMatches(const WindowClass& c, LPCSTR name)
 
 bool IsGlobal(const WindowClass& c) { return c.instance == 0 || (c.style & CS_GLOBALCLASS); }
 
+// Windows of a class are made many at a time (forty launch buttons): the last look-up by name
+// is kept, whatever it found, until a class is registered or unregistered.
+struct ExactLookUp {
+    bool valid = false;
+    std::string name;
+    HINSTANCE instance = 0;
+    WindowClass* found = nullptr;
+};
+
+ExactLookUp& LastExactLookUp()
+{
+    static auto* last = new ExactLookUp;
+    return *last;
+}
+
 WindowClass* FindExact(LPCSTR name, HINSTANCE instance)
 {
+    ExactLookUp& last = LastExactLookUp();
+    bool byName = !IS_INTRESOURCE(name);
+    if (byName && last.valid && last.instance == instance && last.name == name)
+        return last.found;
+    WindowClass* found = nullptr;
     for (auto& c : Classes())
-        if (c->instance == instance && NameMatches(*c, name))
-            return c.get();
-    return nullptr;
+        if (c->instance == instance && NameMatches(*c, name)) {
+            found = c.get();
+            break;
+        }
+    if (byName) {
+        last.valid = true;
+        last.name = name;
+        last.instance = instance;
+        last.found = found;
+    }
+    return found;
 }
 
 }  // namespace
@@ -84,6 +113,7 @@ ATOM RegisterClass(const WNDCLASS* wc)
     c->extra.assign(size_t(c->clsExtra), 0);
     WindowClass* raw = c.get();
     Classes().push_back(std::move(c));
+    LastExactLookUp().valid = false;
     if (!raw->menuText.empty())
         raw->menuName = raw->menuText.c_str();
     return raw->atom;
@@ -98,6 +128,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE hInstance)
             if (c.windows > 0)
                 return FALSE;
             classes.erase(classes.begin() + long(i));
+            LastExactLookUp().valid = false;
             return TRUE;
         }
     }

@@ -72,6 +72,39 @@ TEST_F(UserMessages, CreatingAChildNotifiesItsParent)
     EXPECT_TRUE(IsChild(p, c));
 }
 
+// A class is found by its name from the moment it is registered until it is unregistered,
+// and a class registered again under the name is the new one.
+TEST_F(UserMessages, WindowsAreMadeOfTheClassRegisteredUnderTheNameNow)
+{
+    const HINSTANCE instance = 0x4321;  // a class of the instance's own, not a global one
+    WNDCLASS info{};
+    EXPECT_FALSE(GetClassInfo(instance, "Later", &info)) << "not yet registered";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &MessageLog::Proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "Later";
+    ASSERT_TRUE(::RegisterClass(&wc));
+    ASSERT_TRUE(GetClassInfo(instance, "Later", &info));
+    EXPECT_EQ(info.lpfnWndProc, &MessageLog::Proc);
+
+    auto make = [&](const char* cls) { return CreateWindow(cls, "", kPopup, 0, 0, 10, 10, 0, 0, instance, nullptr); };
+    HWND first = make("Later");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(UnregisterClass("Later", instance)) << "a window of the class is alive";
+    DestroyWindow(first);
+    EXPECT_TRUE(UnregisterClass("Later", instance));
+    EXPECT_EQ(make("Later"), 0) << "unregistered";
+
+    wc.lpfnWndProc = DefWindowProc;
+    ASSERT_TRUE(::RegisterClass(&wc));
+    for (const char* name : {"Later", "LATER"}) {
+        HWND w = make(name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(GetWindowProc(w), &DefWindowProc) << name;
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(UserMessages, CreationFailsWhenTheWindowRefuses)
 {
     struct Case {
