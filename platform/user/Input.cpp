@@ -335,6 +335,11 @@ void ForgetInputWindow(Window* w)
     }
 }
 
+void ForgetLastClick()
+{
+    Input().lastClick.valid = false;
+}
+
 HWND CaptureWindow()
 {
     return Find(Input().capture) ? Input().capture : 0;

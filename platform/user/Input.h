@@ -17,6 +17,9 @@ POINT CursorPosition();
 // The window, or one of its descendants, goes away: capture and click memory forget it.
 void ForgetInputWindow(Window* w);
 HWND CaptureWindow();
+// The last press is no longer the first half of a double click: a modal loop took what followed
+// it (a menu closed by a choice or a key), so the next press starts a new click.
+void ForgetLastClick();
 // The deepest visible, enabled window under a screen point (HTTRANSPARENT windows skipped),
 // with its hit-test code. `within`: the top-level window the host says the point is in (the
 // host knows the stacking among other programs' windows; the window manager does not).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Input.h"
 #include "Menu.h"
 #include "MenuTrack.h"
 #include "UiClasses.h"
@@ -508,8 +509,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, INT16 x, INT16 y, INT16 reserved, HW
         if (chosen >= 0)
             PostMessage(owner, WM_COMMAND, WPARAM(command), 0);
     }
+    // The click that opened the menu is spent unless a press closed it: after a choice or a
+    // key, a quick press on the same spot (the menu box again) is a new click, not a double
+    // click that would close the window.
     if (passOn)
         PassPressOn(press, pressPt, opening);
+    else
+        win16::wm::ForgetLastClick();
     if (quit)
         PostQuitMessage(quitCode);
     return TRUE;
