@@ -3,11 +3,14 @@
 //
 // The help viewer that the bar starts from its menu shows at once; a click on the menu box
 // right after must open the menu again (it is a new click, not the second half of a double
-// click with the click that opened the menu before), and the menu must get the keys.
+// click with the click that opened the menu before), and the menu must get the keys. And a
+// program that shows its window after the user clicked another program's window leaves the
+// focus where the user put it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <sstream>
 
 #include "SkimbellE2e.h"
 
@@ -71,6 +74,78 @@ TEST(FocusRace, MenuOpenedJustAfterTheHelpViewerAppearsGetsTheKeys)
         h.Key("n");
         EXPECT_TRUE(bar.OnlyBarLeft()) << "No to the question left a window";
     }
+}
+
+// x11probe (the X11 backend alone, driven from its standard input): the host events it printed.
+class Probe {
+public:
+    explicit Probe(Harness& h) : h_(h), p_(h.StartPiped({Harness::BinPath("x11probe")})) {}
+    bool Running() const { return p_.pid > 0; }
+    void Do(const std::string& command) { h_.Send(p_, command); }
+    int Create(const std::string& args)
+    {
+        Do("create " + args);
+        std::string line;
+        return h_.ReadLine(p_, "surface ", &line) ? std::atoi(line.c_str() + 8) : 0;
+    }
+    // The kinds of the events printed until the probe has handled all that was asked before,
+    // each with its surface: "activated 1".
+    std::vector<std::string> Events()
+    {
+        Do("sync");
+        std::vector<std::string> events;
+        std::string line;
+        while (h_.ReadLine(p_, "", &line, 5000) && line != "synced") {
+            std::istringstream in(line);
+            std::string word, kind, surface;
+            in >> word >> kind >> surface;
+            if (word == "event" && (kind == "activated" || kind == "deactivated"))
+                events.push_back(kind + " " + surface.substr(surface.find('=') + 1));
+        }
+        return events;
+    }
+
+private:
+    Harness& h_;
+    Piped p_;
+};
+
+// The second program is running before the user clicks the first one's window; when it then
+// shows its own window and asks for the focus, the server keeps the focus on the clicked
+// window and the second program learns that it is not active. A click on its window later
+// gives it the focus as usual.
+TEST(FocusRace, AWindowShownAfterTheUsersClickLeavesTheFocusWhereTheUserPutIt)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Probe first(h), second(h);
+    ASSERT_TRUE(first.Running() && second.Running()) << "x11probe is not built in " << Harness::BinPath("");
+    int one = first.Create("normal 100 100 100 100 One");
+    first.Do("fill " + std::to_string(one) + " 336699");
+    first.Do("show " + std::to_string(one) + " 1");
+    std::string oneWindow = h.WaitWindowNamed("One");
+    ASSERT_FALSE(oneWindow.empty());
+    int two = second.Create("normal 300 100 100 100 Two");
+    ASSERT_NE(two, 0);
+
+    h.Click(150, 150);
+    EXPECT_EQ(first.Events(), (std::vector<std::string>{"activated " + std::to_string(one)}));
+    ASSERT_EQ(FocusWindow(h), oneWindow);
+
+    second.Do("fill " + std::to_string(two) + " 996633");
+    second.Do("show " + std::to_string(two) + " 1");
+    std::string twoWindow = h.WaitWindowNamed("Two");
+    ASSERT_FALSE(twoWindow.empty());
+    second.Do("activate " + std::to_string(two));
+    EXPECT_EQ(second.Events(), (std::vector<std::string>{"deactivated " + std::to_string(two)}))
+        << "the program that asked too late believes it is active";
+    EXPECT_EQ(FocusWindow(h), oneWindow) << "the window shown late took the focus";
+    EXPECT_TRUE(first.Events().empty()) << "the clicked program lost its activation";
+
+    h.Click(350, 150);
+    EXPECT_EQ(second.Events(), (std::vector<std::string>{"activated " + std::to_string(two)}));
+    EXPECT_EQ(first.Events(), (std::vector<std::string>{"deactivated " + std::to_string(one)}));
+    EXPECT_EQ(FocusWindow(h), twoWindow);
 }
 
 }  // namespace

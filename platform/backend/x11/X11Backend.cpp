@@ -93,6 +93,8 @@ X11Backend::~X11Backend()
             XDestroyWindow(ctx_.display, s.window);
         }
         surfaces_.clear();
+        if (timeWindow_)
+            XDestroyWindow(ctx_.display, timeWindow_);
         if (gc_)
             XFreeGC(ctx_.display, gc_);
         XCloseDisplay(ctx_.display);
@@ -162,10 +164,31 @@ bool X11Backend::Open()
         e.data.fd = fd;
         epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
     }
+    userTime_ = ServerTime();
     displayName_ = DisplayString(d);
     moduleName_ = ModuleNameOfProcess();
     XFlush(d);
     return true;
+}
+
+// The server's clock, read from the time stamp of a property change on a window of our own
+// that is never shown. The window stays for the connection's life: clients that walk the
+// window tree (xdotool search) fail on a window that goes away under them.
+Time X11Backend::ServerTime()
+{
+    Display* d = ctx_.display;
+    if (!timeWindow_) {
+        XSetWindowAttributes attrs{};
+        attrs.event_mask = PropertyChangeMask;
+        timeWindow_ = XCreateWindow(d, ctx_.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                    CWEventMask, &attrs);
+    }
+    unsigned char nothing = 0;
+    XChangeProperty(d, timeWindow_, ctx_.atoms.WIN16_TIME, XA_STRING, 8, PropModeAppend,
+                    &nothing, 0);
+    XEvent ev;
+    XWindowEvent(d, timeWindow_, PropertyChangeMask, &ev);
+    return ev.xproperty.time;
 }
 
 int X11Backend::MsToNextDue()
@@ -178,6 +201,8 @@ int X11Backend::MsToNextDue()
     };
     if (deactivatePending_)
         consider(deactivateAt_);
+    if (focusRefused_)
+        consider(now);
     for (const auto& [id, surface] : surfaces_)
         if (surface.remapAt)
             consider(surface.remapAt);
@@ -519,7 +544,16 @@ void X11Backend::ActivateSurface(SurfaceId id)
         ev.xclient.data.l[2] = current ? static_cast<long>(current->window) : 0;
         XSendEvent(ctx_.display, ctx_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     } else if (s->visible) {
-        XSetInputFocus(ctx_.display, s->window, RevertToParent, CurrentTime);
+        // Not CurrentTime, which would always win: the focus goes here only if nobody took it
+        // after the user's act that led to this request.
+        XSetInputFocus(ctx_.display, s->window, RevertToParent, userTime_);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(ctx_.display, &focus, &revert);
+        if (!FindWindow(focus)) {
+            focusRefused_ = id;
+            ArmTimer();
+        }
     }
     XFlush(ctx_.display);
 }
@@ -611,6 +645,15 @@ bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
     if (!ctx_.display)
         return false;
     const uint32_t start = NowMs();
+    if (SurfaceId refused = focusRefused_) {
+        // The program made itself active in vain. It hears so before the events still queued:
+        // they all came before the refusal, so none of them can undo it.
+        focusRefused_ = 0;
+        active_ = 0;
+        ArmTimer();
+        Fill(ev, HostEventKind::Deactivated, refused);
+        return true;
+    }
     for (;;) {
         while (XPending(ctx_.display) > 0) {
             XEvent xev;

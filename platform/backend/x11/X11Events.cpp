@@ -80,8 +80,12 @@ bool X11Backend::PointerEntersOursNext()
 
 bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
 {
-    if (Time t = TimeOf(xev); t != CurrentTime)
+    if (Time t = TimeOf(xev); t != CurrentTime) {
         lastXTime_ = t;
+        if (xev.type == KeyPress || xev.type == KeyRelease || xev.type == ButtonPress ||
+            xev.type == ButtonRelease)
+            userTime_ = t;
+    }
     if (children_.Active())
         children_.HandleEvent(xev, NowMs());
 
