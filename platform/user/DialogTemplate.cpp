@@ -66,8 +66,9 @@ HWND CreateDialogFromTemplate(const win16res::Dialog& t, HWND parent, HINSTANCE 
         SendMessage(control, WM_SETFONT, setup.font, 0);
         AddDialogControl(dialog, control);
     }
-    // Siblings clip the ones below them, and a group box lies round the controls it groups:
-    // it goes to the bottom so that they show. The tab order is the dialog's own list.
+    // A group box lies round the controls it groups; a control with WS_CLIPSIBLINGS keeps out
+    // of the siblings above it, and the box paints its frame after those below it. At the
+    // bottom it lets them show whatever their styles. The tab order is the dialog's own list.
     for (HWND control : DialogControls(dialog))
         if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)
             SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0,

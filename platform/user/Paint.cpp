@@ -12,14 +12,16 @@ namespace {
 
 IRect ClientBox(const Window* w) { return IRect{0, 0, ClientWidth(w), ClientHeight(w)}; }
 
+// Siblings paint from the bottom of the z-order up: one that does not clip its siblings draws
+// over those below it, and a sibling above must come after it to show on top.
 Window* SearchPaint(Window* v, Window* filter)
 {
     if (!(v->style & WS_VISIBLE) || (IsTopLevel(v) && v->iconic))
         return nullptr;
     if ((!v->update.empty() || v->ncDirty) && (!filter || IsDescendant(filter, v)))
         return v;
-    for (Window* c : v->children)
-        if (Window* f = SearchPaint(c, filter))
+    for (auto c = v->children.rbegin(); c != v->children.rend(); ++c)
+        if (Window* f = SearchPaint(*c, filter))
             return f;
     return nullptr;
 }
@@ -47,6 +49,24 @@ void ExposeWindow(Window* v, const Region& area)
         ExposeWindow(c, area);
 }
 
+// What a window that does not clip its siblings paints of `area` covers the siblings above it
+// (and above each ancestor that does not clip them either) where they overlap: they paint that
+// part again, after it.
+void ExposeSiblingsAbove(const Window* w, const Region& area)
+{
+    IRect bounds = area.bounds();
+    for (const Window* a = w; a->parent && !IsTopLevel(a); a = a->parent) {
+        if (a->style & WS_CLIPSIBLINGS)
+            continue;
+        for (Window* s : a->parent->children) {
+            if (s == a)
+                break;
+            if ((s->style & WS_VISIBLE) && !SurfaceRect(s).intersect(bounds).empty())
+                ExposeWindow(s, area);
+        }
+    }
+}
+
 }  // namespace
 
 Region VisibleRegion(const Window* w, bool clientOnly)
@@ -57,11 +77,15 @@ Region VisibleRegion(const Window* w, bool clientOnly)
     for (const Window* a = w; !IsTopLevel(a); a = a->parent) {
         const Window* p = a->parent;
         r.intersect(SurfaceClient(p));
-        for (const Window* s : p->children) {
-            if (s == a)
-                break;
-            if (s->style & WS_VISIBLE)
-                r.subtract(SurfaceRect(s));
+        // Only a window with WS_CLIPSIBLINGS keeps out of the siblings above it; without it,
+        // siblings overlap in the order they paint (a group box round its buttons).
+        if (a->style & WS_CLIPSIBLINGS) {
+            for (const Window* s : p->children) {
+                if (s == a)
+                    break;
+                if (s->style & WS_VISIBLE)
+                    r.subtract(SurfaceRect(s));
+            }
         }
         if (r.empty())
             return r;
@@ -138,6 +162,7 @@ void ExposeSubtree(Window* root, const Region& area)
     if (area.empty() || !IsDrawable(root))
         return;
     ExposeWindow(root, area);
+    ExposeSiblingsAbove(root, area);
 }
 
 void ForgetUpdate(Window* w)
@@ -186,8 +211,8 @@ void PaintNow(HWND hwnd)
     if (!(w = Find(hwnd)))
         return;
     std::vector<HWND> children;
-    for (Window* c : w->children)
-        children.push_back(c->hwnd);
+    for (auto c = w->children.rbegin(); c != w->children.rend(); ++c)
+        children.push_back((*c)->hwnd);
     for (HWND c : children)
         PaintNow(c);
 }

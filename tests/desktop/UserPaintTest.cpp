@@ -74,8 +74,8 @@ TEST_F(UserPaint, ChildrenPaintAfterTheirParentAndClipChildrenSparesThem)
 TEST_F(UserPaint, SiblingsAboveClipThoseBelow)
 {
     HWND p = Make("Black", 0, 0, 0, 300, 300);
-    HWND upper = Make("Red", 0, 10, 10, 50, 50, p);
-    HWND lower = Make("Blue", 0, 40, 40, 50, 50, p);
+    HWND upper = Make("Red", WS_CLIPSIBLINGS, 10, 10, 50, 50, p);
+    HWND lower = Make("Blue", WS_CLIPSIBLINGS, 40, 40, 50, 50, p);
     desk.Pump();
     EXPECT_EQ(desk.Pixel(50, 50), kRed);
     EXPECT_EQ(desk.Pixel(80, 80), kBlue);
