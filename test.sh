@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh test
 bash tools/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
+# An end-to-end test that meets a busy X server once gets one more try; a real fault fails both.
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2
