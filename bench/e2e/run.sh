@@ -17,6 +17,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-$here/../../build/bin}" && pwd)
+# The small X clients the measurement uses live with the other test tools.
+repo_tools="$here/../../tools/e2e-bench"
 rounds=${2:-30}
 [ -x "$bin/SKIMBELL.EXE" ] || { echo "no SKIMBELL.EXE in $bin (build first)" >&2; exit 1; }
 
@@ -43,9 +45,9 @@ mkdir -p "$WIN16_HOME" "$XDG_CONFIG_HOME" "$work/app" "$work/icons"
 
 xtst=-lXtst
 [ -e /usr/lib/x86_64-linux-gnu/libXtst.so ] || xtst=-l:libXtst.so.6
-cc -O2 -o "$work/clickstamp" "$here/clickstamp.c" -lX11 $xtst
-cc -O2 -o "$work/releasestamp" "$here/releasestamp.c" -lX11
-cc -O2 -static -o "$work/stamp" "$here/stamp.c" 2>/dev/null || cc -O2 -o "$work/stamp" "$here/stamp.c"
+cc -O2 -o "$work/clickstamp" "$repo_tools/clickstamp.c" -lX11 $xtst
+cc -O2 -o "$work/releasestamp" "$repo_tools/releasestamp.c" -lX11
+cc -O2 -static -o "$work/stamp" "$repo_tools/stamp.c" 2>/dev/null || cc -O2 -o "$work/stamp" "$repo_tools/stamp.c"
 
 dos() { printf 'Z:%s' "$1" | tr / '\\'; }
 cp "$bin/SKIMBELL.EXE" "$work/app/"
