@@ -40,8 +40,8 @@ export DISPLAY=$disp
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
 
-export WIN16_HOME="$work/home" WIN16_TEST_NO_HOST_EXIT=1 XDG_CONFIG_HOME="$work/xdg"
-mkdir -p "$WIN16_HOME" "$XDG_CONFIG_HOME" "$work/app" "$work/icons"
+export WIN16_HOME="$work/home" WIN16_TEST_NO_HOST_EXIT=1 XDG_CONFIG_HOME="$work/xdg" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$WIN16_HOME" "$XDG_CONFIG_HOME" "$work/app" "$work/icons"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
 xtst=-lXtst
 [ -e /usr/lib/x86_64-linux-gnu/libXtst.so ] || xtst=-l:libXtst.so.6

@@ -130,11 +130,13 @@ if [ ! -x "$bin/SKIMBELL.EXE" ]; then echo "no $bin/SKIMBELL.EXE: build first (t
 setup_skimbell
 run_ours() {
     if [ "$ours" = SKIMBELL.EXE ]; then
+        mkdir -m 700 -p "$work/run"
         (cd "$work/skimbell" && measure --pid @PID@ -- env WIN16_HOME="$work/skimbell/home" \
-            WIN16_TEST_NO_HOST_EXIT=1 "$work/skimbell/SKIMBELL.EXE")
+            XDG_RUNTIME_DIR="$work/run" WIN16_TEST_NO_HOST_EXIT=1 "$work/skimbell/SKIMBELL.EXE")
     else
+        mkdir -m 700 -p "$work/run"
         (cd "$work/e2eprog" && measure --pid @PID@ -- env WIN16_HOME="$work/e2eprog/home" \
-            "$work/e2eprog/E2EPROG.EXE" 100 80 200 46)
+            XDG_RUNTIME_DIR="$work/run" "$work/e2eprog/E2EPROG.EXE" 100 80 200 46)
     fi
 }
 if [ "$(run_ours | cut -d' ' -f1)" = fail ]; then

@@ -89,6 +89,8 @@ Harness::Harness(const Options& options)
     dir_ = templ;
     fs::create_directories(Home());
     fs::create_directories(dir_ + "/xdg");
+    fs::create_directories(dir_ + "/run");
+    fs::permissions(dir_ + "/run", fs::perms::owner_all, fs::perm_options::replace);
     if (!StartXvfb(options.xvfbArgs))
         return;
     if (options.windowManager)
@@ -119,7 +121,7 @@ std::vector<std::string> Harness::Environment(const std::vector<std::string>& ex
         std::string s = *e;
         std::string key = s.substr(0, s.find('='));
         if (key == "DISPLAY" || key.rfind("WIN16_", 0) == 0 || key == "XDG_CONFIG_HOME" ||
-            key == "E2EPROG_LOG" || key == "XAUTHORITY")
+            key == "XDG_RUNTIME_DIR" || key == "E2EPROG_LOG" || key == "XAUTHORITY")
             continue;
         env.push_back(s);
     }
@@ -128,6 +130,8 @@ std::vector<std::string> Harness::Environment(const std::vector<std::string>& ex
     // Nothing a test starts may end the real session or reboot the machine.
     env.push_back("WIN16_TEST_NO_HOST_EXIT=1");
     env.push_back("XDG_CONFIG_HOME=" + dir_ + "/xdg");
+    // The programs' session (its sockets and instance locks) stays inside the test's folder too.
+    env.push_back("XDG_RUNTIME_DIR=" + dir_ + "/run");
     for (const std::string& e : extra)
         env.push_back(e);
     return env;
