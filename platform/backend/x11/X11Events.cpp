@@ -75,6 +75,12 @@ bool X11Backend::PointerEntersOursNext()
                     false};
     XEvent dummy;
     XCheckIfEvent(ctx_.display, &dummy, ScanQueued, reinterpret_cast<XPointer>(&scan));
+    if (!scan.found) {
+        // The server makes the leave and the enter of one crossing together, but the enter may
+        // still be on its way; after a round trip it is in the queue if there is one.
+        XSync(ctx_.display, False);
+        XCheckIfEvent(ctx_.display, &dummy, ScanQueued, reinterpret_cast<XPointer>(&scan));
+    }
     return scan.found;
 }
 
