@@ -34,6 +34,7 @@ struct HelpRun {
     int link = -1;
     bool title = false;
     int underline = 0;  // the underline's width: a link's words share one line under them
+    bool fixed = false;  // a kept line: drawn in the fixed face, so that its columns line up
 };
 
 struct ViewerState {
@@ -42,7 +43,7 @@ struct ViewerState {
     int topic = 0;
     std::vector<int> history;
     HWND frame = 0, contents = 0, back = 0, view = 0;
-    HFONT body = 0, title = 0;
+    HFONT body = 0, title = 0, fixed = 0;
     std::vector<HelpRun> runs;
     int height = 0;
     int scroll = 0;
@@ -133,8 +134,10 @@ void Layout(ViewerState& st)
         int x = left;
         for (const HelpSpan& span : block.spans) {
             if (block.kind == HelpBlock::Kind::Kept) {
+                SelectObject(hdc, st.fixed);
                 int w = TextWidth(hdc, span.text);
-                st.runs.push_back({x, y, w, span.text, span.link, false});
+                SelectObject(hdc, st.body);
+                st.runs.push_back({x, y, w, span.text, span.link, false, 0, true});
                 x += w;
                 continue;
             }
@@ -186,7 +189,7 @@ void PaintView(HWND view)
             int y = run.y - st->scroll;
             if (y + 40 < 0 || y > area.bottom)
                 continue;
-            SelectObject(hdc, run.title ? st->title : st->body);
+            SelectObject(hdc, run.title ? st->title : run.fixed ? st->fixed : st->body);
             COLORREF color = run.link >= 0 ? kLinkColor : GetSysColor(COLOR_WINDOWTEXT);
             SetTextColor(hdc, color);
             TextOut(hdc, INT16(run.x), INT16(y), run.text.data(), INT16(run.text.size()));
@@ -389,6 +392,7 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Viewers().erase(hwnd);
         DeleteObject(st->body);
         DeleteObject(st->title);
+        DeleteObject(st->fixed);
         delete st;
         return r;
     }
@@ -486,6 +490,7 @@ HWND Open(const std::string& hostPath, std::string* error, bool quitOnClose)
     st->quitOnClose = quitOnClose;
     st->body = win16::gdi::CreateUIFont("MS Sans Serif", 10, false);
     st->title = win16::gdi::CreateUIFont("MS Sans Serif", 12, true);
+    st->fixed = win16::gdi::CreateUIFont("Fixedsys", 10, false);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     const int w = std::min(520, sw), h = std::min(400, sh);
     std::string caption = st->name + " - Help";

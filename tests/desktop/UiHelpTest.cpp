@@ -165,3 +165,42 @@ TEST_F(UiHelp, WinHelpRunsOneViewerPerFileAndQuitEndsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Kept lines are drawn in the fixed face: the columns of a little table line up.
+TEST(UiHelpKept, KeptLinesLineUpTheirColumns)
+{
+    TestDesktop desk;
+    std::string path = desk.TempDir() + "/KEPT.HLP";
+    std::ofstream(path) << "= Keys\n@index\n  iiii|\n\nPlain.\n\n  WWWW|\n";
+    std::string error;
+    HWND viewer = win16::user::OpenHelpViewer(path, &error);
+    ASSERT_TRUE(viewer) << error;
+    MoveWindow(viewer, 0, 0, 400, 300, TRUE);
+    ShowWindow(viewer, SW_SHOWNORMAL);
+    desk.Pump();
+    // The rightmost ink of each text band below the title: the two '|' must stand in one column.
+    std::vector<int> rights;
+    int bandRight = -1;
+    bool inBand = false;
+    for (int y = 55; y < 280; ++y) {  // below the Contents and Back buttons
+        int right = -1;
+        for (int x = 4; x < 300; ++x)  // the text, left of the scroll bar
+            if (desk.Pixel(x, y) == 0x000000)
+                right = x;
+        if (right >= 0) {
+            inBand = true;
+            bandRight = std::max(bandRight, right);
+        } else if (inBand) {
+            rights.push_back(bandRight);
+            inBand = false;
+            bandRight = -1;
+        }
+    }
+    ASSERT_EQ(rights.size(), 4u);  // the title, a kept line, a paragraph, a kept line
+    EXPECT_EQ(rights[1], rights[3]);
+    DestroyWindow(viewer);
+}
+
+}  // namespace
