@@ -14,17 +14,37 @@ namespace win16::gdi {
 
 // Pixels 0x00RRGGBB, row after row, `width` pixels a row.
 struct Surface {
+    // Where a window's surface takes its pixels from the first time they are needed: the host's
+    // image for width x height pixels (rows without gaps), or null for storage of its own.
+    using HostPixelsFn = uint32_t* (*)(void* context, int width, int height);
+
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;   // the surface's own storage, empty while `shared` is set
     uint32_t* shared = nullptr;     // or the host's image of a window, drawn into directly
     Region dirty;  // what changed since the owner last presented it
     void resize(int w, int h);  // keeps what still fits, fills the rest with white
+    // Makes no pixels until something draws, reads or presents them; then they come from
+    // `host` where it gives them, white. A window made and sized again before it is first
+    // drawn so costs one image of its final size and no copy.
+    void MakePixelsWhenNeeded(HostPixelsFn host, void* context);
     // Draws into `host` (width x height pixels, rows without gaps) from now on, with what the
     // surface holds copied there; null goes back to storage of its own.
     void UseHostPixels(uint32_t* host);
-    uint32_t* data() { return shared ? shared : pixels.data(); }
-    const uint32_t* data() const { return shared ? shared : pixels.data(); }
+    uint32_t* data()
+    {
+        if (pending)
+            MakePixels();
+        return shared ? shared : pixels.data();
+    }
+    // Reading makes the pixels too: a surface not yet drawn reads white, as one drawn would.
+    const uint32_t* data() const { return const_cast<Surface*>(this)->data(); }
     uint32_t* row(int y) { return data() + size_t(y) * width; }
+
+private:
+    void MakePixels();
+    bool pending = false;  // no pixels yet: they are made at the first use
+    HostPixelsFn hostPixels = nullptr;
+    void* hostContext = nullptr;
 };
 
 // A device context that draws on `surface` with its logical origin at surface point `origin`

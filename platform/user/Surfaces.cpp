@@ -44,12 +44,20 @@ bool SubtreeAcceptsDrops(const Window* w)
     return false;
 }
 
+// Where a top-level window's pixels are first made: the backend's own image of the window
+// where it has one, so that the first frame is drawn where the host shows it from.
+uint32_t* HostPixelsOf(void* window, int width, int height)
+{
+    return CurrentBackend().SurfacePixels(static_cast<Window*>(window)->surfaceId, width, height);
+}
+
 }  // namespace
 
 void CreateTopSurface(Window* w)
 {
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
     w->surface = std::make_unique<gdi::Surface>();
+    w->surface->MakePixelsWhenNeeded(nullptr, nullptr);
     w->surface->resize(width, height);
     SurfaceDesc d;
     d.x = w->rect.left;
@@ -64,6 +72,7 @@ void CreateTopSurface(Window* w)
     d.className = w->cls ? w->cls->name : std::string();
     d.transientFor = w->owner ? w->owner->surfaceId : 0;
     w->surfaceId = CurrentBackend().CreateSurface(d);
+    w->surface->MakePixelsWhenNeeded(HostPixelsOf, w);
     SyncSurfaceIcon(w);
     w->surfaceTopmost = d.topmost;
     w->surfaceShown = false;
@@ -163,9 +172,9 @@ void FlushPresents()
         for (const IRect& r : s->dirty.rects())
             rects.push_back(Backend::Rect{r.left, r.top, r.right, r.bottom});
         s->dirty.clear();
-        // From its first frame at a size on, the surface draws into the backend's own image
-        // where it has one (the first frame is copied there once): a surface made and sized
-        // again before it is shown costs the host one image, not one per size.
+        // A surface draws into the backend's own image where it has one: its first pixels are
+        // made there (MakePixelsWhenNeeded), and after a change of size what it holds is copied
+        // into an image of the new size once, at its next frame.
         if (!s->shared)
             s->UseHostPixels(backend.SurfacePixels(w->surfaceId, s->width, s->height));
         backend.Present(w->surfaceId, s->data(), s->width, s->height, s->width,

@@ -179,6 +179,26 @@ TEST_F(UserPaint, AWindowGrownAgainHasItsChildrenPaintTheNewArea)
     }
 }
 
+// A top-level window makes its pixels only when they are first drawn or shown: sized again and
+// again before that, it shows at its last size, white where nothing painted it, and what its
+// children painted.
+TEST_F(UserPaint, AWindowSizedBeforeItsFirstPaintShowsWhiteWhereNothingPaintedIt)
+{
+    MessageLog::RegisterClass("Rec");
+    HWND w = CreateWindow("Rec", "", WS_POPUP, 40, 40, 30, 20, 0, 0, 0, nullptr);
+    ASSERT_NE(w, 0);
+    MoveWindow(w, 40, 40, 300, 10, FALSE);
+    MoveWindow(w, 40, 40, 160, 90, FALSE);
+    Make("Green", 0, 100, 50, 40, 30, w);
+    ShowWindow(w, SW_SHOWNA);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(40, 40), kWhite);
+    EXPECT_EQ(desk.Pixel(199, 129), kWhite);
+    EXPECT_EQ(desk.Pixel(150, 100), kGreen);
+    EXPECT_NE(desk.Pixel(200, 45), kWhite);   // beyond its last width
+    EXPECT_NE(desk.Pixel(45, 130), kWhite);   // below its last height
+}
+
 TEST_F(UserPaint, CaptionsShowWhetherTheWindowIsActive)
 {
     HWND w = Make("Blue", WS_CAPTION | WS_SYSMENU, 100, 100, 200, 100);

@@ -1,6 +1,7 @@
 #include "SurfaceImage.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -10,6 +11,12 @@
 namespace win16::x11 {
 
 namespace {
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14 and later
+#endif
 
 int ShiftOfMask(unsigned long mask)
 {
@@ -67,6 +74,9 @@ bool SurfaceImage::AllocateShared(int scaledWidth, int scaledHeight)
         XDestroyImage(image);
         return false;
     }
+    // The platform draws every pixel of a new image: the kernel maps all its pages in one call
+    // rather than one fault a page (a kernel without the call leaves them to the faults).
+    madvise(shm_.shmaddr, static_cast<size_t>(image->bytes_per_line) * image->height, kPopulateWrite);
     // A server on another machine, or one that may not see our segments, refuses the attach
     // with an error that only arrives after a round trip; an error of an earlier request that
     // arrives with it has an earlier serial.
