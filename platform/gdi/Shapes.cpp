@@ -12,6 +12,19 @@ using namespace win16::gdi;
 
 namespace {
 
+// std::lround's rounding (halves away from zero) without its call into libm, a library the
+// programs would otherwise map for this alone. Exact: the fraction of a double below 2^52 is.
+int RoundHalfAway(double v)
+{
+    long whole = static_cast<long>(v);  // towards zero
+    double fraction = v - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
+    return static_cast<int>(whole);
+}
+
 struct Normalized {
     int l, t, r, b;  // surface coordinates, l <= r, t <= b
 };
@@ -170,7 +183,7 @@ BOOL Ellipse(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom)
     for (int i = 0; i < h; i++) {
         double dy = (n.t + i + 0.5 - cy) / b;
         double hw = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-        int l = int(std::lround(cx - hw)), r = int(std::lround(cx + hw));
+        int l = RoundHalfAway(cx - hw), r = RoundHalfAway(cx + hw);
         if (r <= l) {
             l = int(std::floor(cx - 0.5));
             r = l + 1;

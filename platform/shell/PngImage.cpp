@@ -1,12 +1,12 @@
 #include "PngImage.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "BinaryFile.h"
+#include "platform/common/SharedLibrary.h"
 
 namespace win16::shell {
 
@@ -25,13 +25,11 @@ const PngLibrary& Library()
 {
     static PngLibrary lib = [] {
         PngLibrary l;
-        void* handle = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return l;
-        l.begin = reinterpret_cast<decltype(l.begin)>(dlsym(handle, "png_image_begin_read_from_memory"));
-        l.finish = reinterpret_cast<decltype(l.finish)>(dlsym(handle, "png_image_finish_read"));
-        l.free = reinterpret_cast<decltype(l.free)>(dlsym(handle, "png_image_free"));
-        l.loaded = l.begin && l.finish && l.free;
+        l.loaded = SharedLibrary("libpng16.so.16")
+                       .Bind("png_image_begin_read_from_memory", &l.begin)
+                       .Bind("png_image_finish_read", &l.finish)
+                       .Bind("png_image_free", &l.free)
+                       .Complete();
         return l;
     }();
     return lib;

@@ -1,9 +1,9 @@
 // The X-Resource extension tells the pid of the local client that owns a window, for programs
 // that name none themselves. libXRes is loaded when a started program's window is first looked
 // for, never at a program's start.
-#include <dlfcn.h>
-
 #include "X11Context.h"
+
+#include "platform/common/SharedLibrary.h"
 
 #include <X11/extensions/XRes.h>
 
@@ -22,13 +22,11 @@ const XResLibrary& Library()
 {
     static XResLibrary lib = [] {
         XResLibrary l;
-        void* handle = dlopen("libXRes.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return l;
-        l.query = reinterpret_cast<decltype(l.query)>(dlsym(handle, "XResQueryClientIds"));
-        l.pidOf = reinterpret_cast<decltype(l.pidOf)>(dlsym(handle, "XResGetClientPid"));
-        l.destroy = reinterpret_cast<decltype(l.destroy)>(dlsym(handle, "XResClientIdsDestroy"));
-        l.loaded = l.query && l.pidOf && l.destroy;
+        l.loaded = SharedLibrary("libXRes.so.1")
+                       .Bind("XResQueryClientIds", &l.query)
+                       .Bind("XResGetClientPid", &l.pidOf)
+                       .Bind("XResClientIdsDestroy", &l.destroy)
+                       .Complete();
         return l;
     }();
     return lib;

@@ -17,9 +17,49 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/SharedLibrary.h"
+
 namespace win16::x11 {
 
 namespace {
+
+// libSM and libICE are opened when a session manager is first reached, on the program's thread
+// before the opening thread starts: a program started outside a session never maps them.
+#define WIN16_ICE_FUNCTIONS(X) \
+    X(IceSetIOErrorHandler) X(IceSetErrorHandler) X(IceFlush) X(IceConnectionNumber) \
+    X(IceProcessMessages) X(IceSetShutdownNegotiation)
+#define WIN16_SM_FUNCTIONS(X) \
+    X(SmcSetErrorHandler) X(SmcOpenConnection) X(SmcSetProperties) X(SmcGetIceConnection) \
+    X(SmcSaveYourselfDone) X(SmcInteractRequest) X(SmcInteractDone) X(SmcCloseConnection)
+
+struct XsmpLibrary {
+#define WIN16_XSMP_MEMBER(name) decltype(&::name) name = nullptr;
+    WIN16_ICE_FUNCTIONS(WIN16_XSMP_MEMBER)
+    WIN16_SM_FUNCTIONS(WIN16_XSMP_MEMBER)
+#undef WIN16_XSMP_MEMBER
+};
+
+// Null, said once on stderr, when either library is missing or lacks a function.
+const XsmpLibrary* Xsmp()
+{
+    static XsmpLibrary lib;
+    static bool loaded = [] {
+        SharedLibrary ice("libICE.so.6"), sm("libSM.so.6");
+#define WIN16_XSMP_BIND_ICE(name) ice.Bind(#name, &lib.name);
+#define WIN16_XSMP_BIND_SM(name) sm.Bind(#name, &lib.name);
+        WIN16_ICE_FUNCTIONS(WIN16_XSMP_BIND_ICE)
+        WIN16_SM_FUNCTIONS(WIN16_XSMP_BIND_SM)
+#undef WIN16_XSMP_BIND_ICE
+#undef WIN16_XSMP_BIND_SM
+        for (const SharedLibrary* so : {&ice, &sm})
+            if (!so->Complete()) {
+                std::fprintf(stderr, "win16: the session manager cannot be reached: %s\n", so->Error().c_str());
+                return false;
+            }
+        return true;
+    }();
+    return loaded ? &lib : nullptr;
+}
 
 // libICE and libSM end the process on an error of the connection unless told otherwise; a
 // session manager that goes away must not take the programs with it.
@@ -73,7 +113,7 @@ struct SessionManagerClient::Callbacks {
     {
         SessionManagerClient* self = Self(data);
         if (!shutdown || self->queried_) {
-            SmcSaveYourselfDone(conn, True);
+            Xsmp()->SmcSaveYourselfDone(conn, True);
             return;
         }
         self->queried_ = true;
@@ -90,8 +130,8 @@ struct SessionManagerClient::Callbacks {
     // shutdown.
     static void Interact(SmcConn conn, SmPointer)
     {
-        SmcInteractDone(conn, True);
-        SmcSaveYourselfDone(conn, True);
+        Xsmp()->SmcInteractDone(conn, True);
+        Xsmp()->SmcSaveYourselfDone(conn, True);
     }
 };
 
@@ -126,8 +166,8 @@ void SetProperties(SmcConn conn)
     SmProp* list[std::size(props)];
     for (size_t i = 0; i < std::size(props); ++i)
         list[i] = &props[i];
-    SmcSetProperties(conn, static_cast<int>(std::size(list)), list);
-    IceFlush(SmcGetIceConnection(conn));
+    Xsmp()->SmcSetProperties(conn, static_cast<int>(std::size(list)), list);
+    Xsmp()->IceFlush(Xsmp()->SmcGetIceConnection(conn));
 }
 
 }  // namespace
@@ -135,11 +175,11 @@ void SetProperties(SmcConn conn)
 void SessionManagerClient::Connect()
 {
     const char* manager = std::getenv("SESSION_MANAGER");
-    if (conn_ || opening_ || !manager || !*manager)
+    if (conn_ || opening_ || !manager || !*manager || !Xsmp())
         return;
-    IceSetIOErrorHandler(IgnoreIceIoError);
-    IceSetErrorHandler(ReportIceError);
-    SmcSetErrorHandler(ReportSmcError);
+    Xsmp()->IceSetIOErrorHandler(IgnoreIceIoError);
+    Xsmp()->IceSetErrorHandler(ReportIceError);
+    Xsmp()->SmcSetErrorHandler(ReportSmcError);
 
     auto opening = std::make_shared<Opening>();
     int fds[2];
@@ -164,7 +204,7 @@ void SessionManagerClient::Connect()
     std::thread([opening] {
         char error[256] = "";
         char* clientId = nullptr;
-        SmcConn conn = SmcOpenConnection(nullptr, nullptr, SmProtoMajor, SmProtoMinor,
+        SmcConn conn = Xsmp()->SmcOpenConnection(nullptr, nullptr, SmProtoMajor, SmProtoMinor,
                                          SmcSaveYourselfProcMask | SmcDieProcMask |
                                              SmcSaveCompleteProcMask | SmcShutdownCancelledProcMask,
                                          &opening->callbacks, nullptr, &clientId, sizeof error, error);
@@ -192,7 +232,7 @@ void SessionManagerClient::TakeOver()
     std::atomic_thread_fence(std::memory_order_acquire);
     conn_ = opening_->conn;
     opening_.reset();
-    fd_ = conn_ ? IceConnectionNumber(SmcGetIceConnection(static_cast<SmcConn>(conn_))) : -1;
+    fd_ = conn_ ? Xsmp()->IceConnectionNumber(Xsmp()->SmcGetIceConnection(static_cast<SmcConn>(conn_))) : -1;
     if (!conn_)
         requests_.push_back(SessionRequest::Lost);
 }
@@ -206,7 +246,7 @@ SessionRequest SessionManagerClient::Next()
         if (poll(&p, 1, 0) <= 0)
             break;
         IceProcessMessagesStatus status =
-            IceProcessMessages(SmcGetIceConnection(static_cast<SmcConn>(conn_)), nullptr, nullptr);
+            Xsmp()->IceProcessMessages(Xsmp()->SmcGetIceConnection(static_cast<SmcConn>(conn_)), nullptr, nullptr);
         if (status != IceProcessMessagesSuccess) {
             Lose();
             requests_.push_back(SessionRequest::Lost);
@@ -226,10 +266,10 @@ void SessionManagerClient::Answer(bool agree)
     SmcConn conn = static_cast<SmcConn>(conn_);
     queried_ = false;
     if (!agree && mayCancel_)
-        SmcInteractRequest(conn, SmDialogError, Callbacks::Interact, this);
+        Xsmp()->SmcInteractRequest(conn, SmDialogError, Callbacks::Interact, this);
     else
-        SmcSaveYourselfDone(conn, True);
-    IceFlush(SmcGetIceConnection(conn));
+        Xsmp()->SmcSaveYourselfDone(conn, True);
+    Xsmp()->IceFlush(Xsmp()->SmcGetIceConnection(conn));
 }
 
 void SessionManagerClient::Lose()
@@ -237,8 +277,8 @@ void SessionManagerClient::Lose()
     if (!conn_)
         return;
     // After an error of the connection libICE only lets go of it.
-    IceSetShutdownNegotiation(SmcGetIceConnection(static_cast<SmcConn>(conn_)), False);
-    SmcCloseConnection(static_cast<SmcConn>(conn_), 0, nullptr);
+    Xsmp()->IceSetShutdownNegotiation(Xsmp()->SmcGetIceConnection(static_cast<SmcConn>(conn_)), False);
+    Xsmp()->SmcCloseConnection(static_cast<SmcConn>(conn_), 0, nullptr);
     conn_ = nullptr;
     fd_ = -1;
 }
@@ -247,7 +287,7 @@ void SessionManagerClient::Close()
 {
     if (!conn_)
         return;
-    SmcCloseConnection(static_cast<SmcConn>(conn_), 0, nullptr);
+    Xsmp()->SmcCloseConnection(static_cast<SmcConn>(conn_), 0, nullptr);
     conn_ = nullptr;
     fd_ = -1;
     requests_.clear();

@@ -41,12 +41,14 @@ void SurfaceImage::Release()
     if (shared_) {
         if (putPending_)
             XSync(ctx_.display, False);
-        XShmDetach(ctx_.display, &shm_);
-        XDestroyImage(image_);
-        shmdt(shm_.shmaddr);
-    } else {
-        XDestroyImage(image_);  // frees the data malloc'ed for it too
+        ShmDetach(ctx_.display, ctx_.shmOpcode, segment_);
     }
+    if (segment_.address) {
+        image_->data = nullptr;  // not Xlib's to free
+        shmdt(segment_.address);
+        segment_ = {};
+    }
+    XDestroyImage(image_);  // frees the data malloc'ed for a plain image too
     image_ = nullptr;
     shared_ = false;
     putPending_ = false;
@@ -56,42 +58,37 @@ void SurfaceImage::Release()
 
 bool SurfaceImage::AllocateShared(int scaledWidth, int scaledHeight)
 {
-    XImage* image = XShmCreateImage(ctx_.display, ctx_.visual, ctx_.depth, ZPixmap, nullptr, &shm_,
-                                    scaledWidth, scaledHeight);
+    XImage* image = XCreateImage(ctx_.display, ctx_.visual, ctx_.depth, ZPixmap, 0, nullptr,
+                                 scaledWidth, scaledHeight, 32, 0);
     if (!image)
         return false;
-    shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
-                        IPC_CREAT | 0600);
-    if (shm_.shmid < 0) {
+    SharedSegment segment;
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
+                           IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
         XDestroyImage(image);
         return false;
     }
-    shm_.shmaddr = image->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-    shm_.readOnly = False;
-    if (shm_.shmaddr == reinterpret_cast<char*>(-1)) {
-        shmctl(shm_.shmid, IPC_RMID, nullptr);
-        image->data = nullptr;
+    segment.address = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.address == reinterpret_cast<char*>(-1)) {
+        shmctl(segment.shmid, IPC_RMID, nullptr);
         XDestroyImage(image);
         return false;
     }
     // The platform draws every pixel of a new image: the kernel maps all its pages in one call
     // rather than one fault a page (a kernel without the call leaves them to the faults).
-    madvise(shm_.shmaddr, static_cast<size_t>(image->bytes_per_line) * image->height, kPopulateWrite);
-    // A server on another machine, or one that may not see our segments, refuses the attach
-    // with an error that only arrives after a round trip; an error of an earlier request that
-    // arrives with it has an earlier serial.
-    unsigned long errorsBefore = ErrorCount();
-    unsigned long serial = NextRequest(ctx_.display);
-    bool attached = XShmAttach(ctx_.display, &shm_);
-    XSync(ctx_.display, False);
-    shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
-    if (!attached || (ErrorCount() != errorsBefore && LastErrorSerial() >= serial)) {
-        shmdt(shm_.shmaddr);
-        image->data = nullptr;
-        XDestroyImage(image);
-        return false;
-    }
+    madvise(segment.address, static_cast<size_t>(image->bytes_per_line) * image->height, kPopulateWrite);
+    segment.id = XAllocID(ctx_.display);
+    image->data = segment.address;
+    // Not waited for: a server that may not see our segments (on another machine) refuses the
+    // attach with an error that comes a round trip later, and the backend then puts the
+    // frames as plain images (StopSharing). Linux lets the server attach a segment already
+    // marked for removal while we hold it, so it goes as soon as both sides let go.
+    ShmAttach(ctx_.display, ctx_.shmOpcode, segment);
+    XFlush(ctx_.display);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
     image_ = image;
+    segment_ = segment;
     shared_ = true;
     return true;
 }
@@ -197,11 +194,26 @@ void SurfaceImage::Put(Drawable target, GC gc, int x, int y, int width, int heig
     if (width <= 0 || height <= 0)
         return;
     if (shared_) {
-        XShmPutImage(ctx_.display, target, gc, image_, x, y, x, y, width, height, False);
+        ShmPutImage(ctx_.display, ctx_.shmOpcode, target, gc, image_, segment_, x, y, width, height);
         putPending_ = true;
     } else {
         XPutImage(ctx_.display, target, gc, image_, x, y, x, y, width, height);
     }
+}
+
+void SurfaceImage::StopSharing(Window window, GC gc)
+{
+    if (!shared_)
+        return;
+    shared_ = false;
+    putPending_ = false;
+    if (pixmap_ != None) {
+        Put(pixmap_, gc, 0, 0, image_->width, image_->height);
+        XClearWindow(ctx_.display, window);
+    } else {
+        Put(window, gc, 0, 0, image_->width, image_->height);
+    }
+    XFlush(ctx_.display);
 }
 
 void SurfaceImage::AllocatePixmap(Window window)

@@ -5,9 +5,8 @@
 // not woken for an Expose once it has presented a frame.
 #pragma once
 
+#include "ShmRequests.h"
 #include "X11Context.h"
-
-#include <X11/extensions/XShm.h>
 
 namespace win16::x11 {
 
@@ -31,6 +30,9 @@ public:
     uint32_t* DirectPixels(int width, int height);
     // The window's background holds its picture: the server repaints it without an Expose.
     bool ServerKeepsPicture() const { return pixmap_ != None; }
+    // The server refused our segments after all: the pixels stay where they are, and are put
+    // as a plain image from now on, the current frame again whole.
+    void StopSharing(Window window, GC gc);
     void Release();
 
 private:
@@ -45,8 +47,8 @@ private:
     X11Context& ctx_;
     XImage* image_ = nullptr;
     Pixmap pixmap_ = None;  // the window's background, image_'s size
-    XShmSegmentInfo shm_{};
-    bool shared_ = false;
+    SharedSegment segment_;  // the pixels' memory, when it is a shared segment
+    bool shared_ = false;    // and the server reads them from there
     bool putPending_ = false;  // the server may still read the shared pixels
     bool direct_ = false;      // the platform draws into the image itself
     bool fresh_ = false;       // made for the platform to draw into: not yet put at all

@@ -139,7 +139,10 @@ bool X11Backend::Open()
                         : XCreateColormap(d, ctx_.root, ctx_.visual, AllocNone);
     InternAtoms(d, &ctx_.atoms);
     ctx_.scale = ReadScaleFactor();
-    ctx_.shm = XShmQueryExtension(d);
+    int shmEvent = 0, shmError = 0;
+    ctx_.shm = XQueryExtension(d, "MIT-SHM", &ctx_.shmOpcode, &shmEvent, &shmError);
+    if (ctx_.shm)
+        WatchShmAttach(ctx_.shmOpcode);
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         ctx_.hostName = host;
@@ -681,6 +684,7 @@ void X11Backend::Present(SurfaceId id, const uint32_t* pixels, int width, int he
     Surface* s = Find(id);
     if (!s)
         return;
+    StopSharingIfRefused();
     if (!s->image)
         s->image = std::make_unique<SurfaceImage>(ctx_);
     s->image->Update(s->window, gc_, pixels, width, height, stride, rects, count);
@@ -766,7 +770,20 @@ void X11Backend::Wake()
 // shows them: a press and a release read so would wait there until the next event.
 bool X11Backend::EventsWaiting()
 {
-    return ctx_.display && (focusRefused_ || XEventsQueued(ctx_.display, QueuedAlready) > 0);
+    return ctx_.display && (focusRefused_ || (ctx_.shm && ShmAttachRefused()) ||
+                            XEventsQueued(ctx_.display, QueuedAlready) > 0);
+}
+
+// The refusal of an attach arrives as an error among the events, after the first frames went
+// out through the segment the server could not see: they are put again as plain images.
+void X11Backend::StopSharingIfRefused()
+{
+    if (!ctx_.shm || !ShmAttachRefused())
+        return;
+    ctx_.shm = false;
+    for (auto& [id, s] : surfaces_)
+        if (s.image)
+            s.image->StopSharing(s.window, gc_);
 }
 
 bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
@@ -784,6 +801,7 @@ bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
         return true;
     }
     for (;;) {
+        StopSharingIfRefused();
         while (XPending(ctx_.display) > 0) {
             XEvent xev;
             XNextEvent(ctx_.display, &xev);

@@ -95,6 +95,7 @@ private:
 
     Surface* Find(SurfaceId id);
     Surface* FindWindow(Window w);
+    void StopSharingIfRefused();
     Geometry HostGeometry(const Surface& s) const;
     Geometry ServerGeometry(const Surface& s);
     void MoveResize(Surface& s, bool resize);

@@ -1,5 +1,7 @@
 #include "X11Context.h"
 
+#include "ShmRequests.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,11 +11,15 @@ namespace {
 
 unsigned long g_errors = 0;
 unsigned long g_lastErrorSerial = 0;
+int g_shmOpcode = 0;
+bool g_shmRefused = false;
 
 int CountError(Display*, XErrorEvent* e)
 {
     ++g_errors;
     g_lastErrorSerial = e->serial;
+    if (g_shmOpcode && e->request_code == g_shmOpcode && e->minor_code == kShmAttachMinor)
+        g_shmRefused = true;
     return 0;
 }
 
@@ -110,6 +116,16 @@ unsigned long ErrorCount()
 unsigned long LastErrorSerial()
 {
     return g_lastErrorSerial;
+}
+
+void WatchShmAttach(int shmOpcode)
+{
+    g_shmOpcode = shmOpcode;
+}
+
+bool ShmAttachRefused()
+{
+    return g_shmRefused;
 }
 
 }  // namespace win16::x11

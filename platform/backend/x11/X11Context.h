@@ -43,6 +43,7 @@ struct X11Context {
     Atoms atoms;
     int scale = 1;
     bool shm = false;  // the server takes our shared-memory images
+    int shmOpcode = 0;  // MIT-SHM's request code
     std::string hostName;
 };
 
@@ -65,5 +66,9 @@ unsigned long ErrorCount();
 // The request serial of the latest error: a request of serial S failed when, after a sync, an
 // error came with a serial of S or later (errors arrive in request order).
 unsigned long LastErrorSerial();
+// An error of MIT-SHM's attach (request code `shmOpcode`) came: the server cannot see our
+// segments, and refuses every other one as well.
+void WatchShmAttach(int shmOpcode);
+bool ShmAttachRefused();
 
 }  // namespace win16::x11

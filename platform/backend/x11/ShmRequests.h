@@ -1,0 +1,27 @@
+// The four MIT-SHM requests the backend uses, sent over Xlib as requests of our own: the
+// extension's client library (libXext) would be mapped by every program for them alone, and asks
+// the server two more questions at the start (its version, and the Generic Event extension).
+// The extension is found with the same QueryExtension as any other (see AsyncReply.h).
+#pragma once
+
+#include "X11Context.h"
+
+namespace win16::x11 {
+
+constexpr int kShmAttachMinor = 1;  // the attach's minor code, which its errors carry
+
+struct SharedSegment {
+    XID id = 0;            // the server's name for it, one of our resource ids
+    int shmid = -1;
+    char* address = nullptr;  // where it is attached in this process
+};
+
+// Asks the server to attach the segment, and returns the request's serial: a server that may
+// not see it (on another machine) says so with an error of that serial, a round trip later.
+unsigned long ShmAttach(Display* d, int opcode, const SharedSegment& segment);
+void ShmDetach(Display* d, int opcode, const SharedSegment& segment);
+// Puts an area of `image`, whose pixels are the whole segment, as XPutImage does.
+void ShmPutImage(Display* d, int opcode, Drawable target, GC gc, const XImage* image,
+                 const SharedSegment& segment, int x, int y, int width, int height);
+
+}  // namespace win16::x11
