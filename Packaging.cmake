@@ -56,8 +56,9 @@ endif()
 
 # cpack -G DEB: skimbell_<version>_<arch>.deb, its Depends found from the programs' shared
 # libraries by dpkg-shlibdeps. The fonts are read by file path, not through a library, so their
-# package is named here; so is FreeType, which the programs load only for the fallback faces
-# (when a face of fonts-wine is missing), out of dpkg-shlibdeps' sight.
+# package is named here; so are FreeType, which the programs load only for the fallback faces
+# (when a face of fonts-wine is missing), and libSM and libICE, which they load to answer a
+# session manager: both out of dpkg-shlibdeps' sight.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skimbell)
 set(CPACK_PACKAGE_VENDOR "The Skimbell developers")
@@ -73,7 +74,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libfreetype6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libfreetype6, libsm6, libice6")
 # libpng (icon theme images) and libXRes (finding a started program's window) are loaded with
 # dlopen when first needed, so shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libpng16-16, libxres1")

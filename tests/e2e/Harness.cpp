@@ -207,8 +207,12 @@ std::vector<std::string> Harness::Environment(const std::vector<std::string>& ex
     // The programs' session (its sockets and instance locks) stays inside the test's folder too.
     env.push_back("XDG_RUNTIME_DIR=" + dir_ + "/run");
     env.push_back("ICEAUTHORITY=" + dir_ + "/iceauthority");
-    for (const std::string& e : extra)
+    // An extra pair replaces one of the same name (getenv takes the first).
+    for (const std::string& e : extra) {
+        std::string key = e.substr(0, e.find('=') + 1);
+        std::erase_if(env, [&key](const std::string& s) { return s.rfind(key, 0) == 0; });
         env.push_back(e);
+    }
     return env;
 }
 

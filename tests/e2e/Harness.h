@@ -67,7 +67,7 @@ public:
 
     // Starts a program on the private display in its own process group, with $WIN16_HOME and
     // WIN16_TEST_NO_HOST_EXIT=1 set; its output goes to Dir()/NAME.out. Extra "KEY=VALUE" pairs
-    // go into its environment.
+    // go into its environment, in place of the harness's own of that name.
     pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                 const std::string& cwd = "");
     Piped StartPiped(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});

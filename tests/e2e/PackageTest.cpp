@@ -116,8 +116,11 @@ TEST_F(Package, DeclaresItsDependenciesAndHoldsTheProgramsMenuEntryAndIcon)
     EXPECT_EQ(Field(h, deb, "Package"), "skimbell");
     EXPECT_EQ(Field(h, deb, "Version"), PACKAGE_VERSION);
     std::string depends = Field(h, deb, "Depends");
-    for (const char* dependency : {"libc6", "libx11-6", "libxext6", "libfreetype6", "fonts-wine"})
+    // The session manager's libraries and FreeType are opened with dlopen, out of dpkg-shlibdeps'
+    // sight; libXext is not used at all.
+    for (const char* dependency : {"libc6", "libx11-6", "libsm6", "libice6", "libfreetype6", "fonts-wine"})
         EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " missing in " << depends;
+    EXPECT_EQ(depends.find("libxext6"), std::string::npos) << depends;
 
     for (const char* program : {"SKIMBELL.EXE", "DUSKLET.EXE", "WINHELP.EXE"})
         EXPECT_EQ(access((root + "/usr/lib/skimbell/" + program).c_str(), X_OK), 0) << program;

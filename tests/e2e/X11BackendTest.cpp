@@ -131,11 +131,14 @@ struct PresentCase {
     int scale;
     bool sharedMemory;
     bool fromSystemIni = false;  // [display] Scale= instead of $WIN16_SCALE
+    // Reached over TCP, as from another machine: the server has MIT-SHM but cannot tell whose
+    // our segments are, and refuses to attach them.
+    bool remote = false;
 };
 void PrintTo(const PresentCase& c, std::ostream* os)
 {
     *os << "scale " << c.scale << (c.sharedMemory ? ", shared memory" : ", no shared memory")
-        << (c.fromSystemIni ? ", from SYSTEM.INI" : "");
+        << (c.fromSystemIni ? ", from SYSTEM.INI" : "") << (c.remote ? ", over TCP" : "");
 }
 
 
@@ -149,11 +152,15 @@ TEST_P(X11Present, PixelsAndPointerFollowTheScale)
     Harness::Options options;
     if (!c.sharedMemory)
         options.xvfbArgs = {"-extension", "MIT-SHM"};
+    if (c.remote)
+        options.xvfbArgs = {"-listen", "tcp"};
     Harness h(options);
     E2E_REQUIRE(h);
     if (c.fromSystemIni)
         h.WriteFile(h.Home() + "/c/WINDOWS/SYSTEM.INI", "[display]\r\nScale=" + std::to_string(c.scale) + "\r\n");
     std::vector<std::string> env;
+    if (c.remote)
+        env.push_back("DISPLAY=127.0.0.1" + h.Display());
     if (!c.fromSystemIni)
         env.push_back("WIN16_SCALE=" + std::to_string(c.scale));
     Probe probe(h, env);
@@ -197,11 +204,13 @@ TEST_P(X11Present, PixelsAndPointerFollowTheScale)
 INSTANTIATE_TEST_SUITE_P(ScaleAndTransport, X11Present,
                          ::testing::Values(PresentCase{1, true}, PresentCase{2, true},
                                            PresentCase{1, false}, PresentCase{3, false},
-                                           PresentCase{2, true, true}),
+                                           PresentCase{2, true, true}, PresentCase{1, true, false, true},
+                                           PresentCase{2, true, false, true}),
                          [](const auto& info) {
                              return "Scale" + std::to_string(info.param.scale) +
                                     (info.param.sharedMemory ? "Shm" : "NoShm") +
-                                    (info.param.fromSystemIni ? "FromSystemIni" : "");
+                                    (info.param.fromSystemIni ? "FromSystemIni" : "") +
+                                    (info.param.remote ? "Refused" : "");
                          });
 
 // An area uncovered again shows the kept pixels without asking the program to draw.
