@@ -1,6 +1,6 @@
 #include "dialogs/Messages.h"
 
-INT16 ShowMessage(CWnd* owner, UINT id, UINT style, ...)
+INT16 ShowMessageArgs(CWnd* owner, UINT id, unsigned style, ...)
 {
     CString format;
     format.LoadString(id);
@@ -13,5 +13,5 @@ INT16 ShowMessage(CWnd* owner, UINT id, UINT style, ...)
 
     CString title;
     title.LoadString(IDS_PRODUCT);
-    return ::MessageBox(owner ? owner->m_hWnd : 0, text, title, style);
+    return ::MessageBox(owner ? owner->m_hWnd : 0, text, title, UINT(style));
 }

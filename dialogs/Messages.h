@@ -38,4 +38,11 @@ enum : UINT {
 
 // Formats string `id` with the arguments (wvsprintf rules, at most 128 characters) and shows it
 // with `style`, owned by `owner` (none when null), titled "Skimbell". Returns the answer.
-INT16 ShowMessage(CWnd* owner, UINT id, UINT style, ...);
+// The arguments go on through a C variable argument list; its last named parameter must keep
+// its type when promoted, which the 16-bit style does not: it is passed on widened.
+INT16 ShowMessageArgs(CWnd* owner, UINT id, unsigned style, ...);
+template <typename... Args>
+inline INT16 ShowMessage(CWnd* owner, UINT id, UINT style, Args... args)
+{
+    return ShowMessageArgs(owner, id, style, args...);
+}
