@@ -1,11 +1,14 @@
 // Icons: the memory block and its round trip through a copy of its bytes, drawing with the
-// mask, CreateIcon, and .ICO decoding of 4-bit and 32-bit images.
+// mask (pictures kept for every block depth, screen depth and clipping), CreateIcon, and .ICO
+// decoding of 4-bit and 32-bit images.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "GdiTestSupport.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Palette.h"
 
 using namespace gditest;
 using win16::gdi::IconImage;
@@ -182,6 +185,165 @@ TEST(GdiIcon, DrawIconShowsTheScreenWhereTheMaskIsSet)
     Canvas again(6, 3, 0xC0C0C0);
     win16::gdi::DrawIconImage(again.dc, 1, 1, image);
     EXPECT_EQ(again.Picture(), canvas.Picture());
+}
+
+// Every kind of pixel an icon has, in runs of every length: opaque colours of the palettes and
+// between them, transparent black (the screen shows), transparent colours (XORed with the
+// screen); whole rows opaque and whole rows transparent, so that mask bytes of all ones and all
+// zeros come too, and opaque runs that cross mask bytes.
+IconImage Mixed(int w, int h)
+{
+    static const uint32_t opaque[] = {0xFF0000, 0x000000, 0xC0C0C0, 0x7F3F1F, 0x00FF00, 0xFFFFFF, 0x808000};
+    IconImage image;
+    image.width = w;
+    image.height = h;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int k = (x * 7 + y * 3 + x / 5) % 11;
+            bool masked = k < 4;
+            uint32_t c = k < 2 ? 0 : k == 2 ? 0xFFFFFF : k == 3 ? 0x123456 : opaque[size_t(k - 4)];
+            if (y % 8 == 5) {
+                masked = false;
+                c = 0x0000FF;
+            } else if (y % 8 == 6) {
+                masked = true;
+                c = x < w / 2 ? 0 : 0x00FFFF;
+            } else if (y % 8 == 7) {
+                // Opaque runs over whole mask bytes that end just past a byte's bounds.
+                masked = (y / 8) % 2 ? x == 16 || x == 30 : x == 11 || x == 27;
+                c = masked ? 0xFFFFFF : 0x00FF00;
+            }
+            image.color.push_back(c);
+            image.mask.push_back(masked);
+        }
+    return image;
+}
+
+uint64_t Hash(const Surface& s)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : s.pixels)
+        for (int k = 0; k < 4; k++)
+            h = (h ^ (p >> (8 * k) & 0xFF)) * 1099511628211ull;
+    return h;
+}
+
+// The icons drawn over a patterned screen at depth `depth` (1: into a monochrome bitmap), at
+// places that cut them at each edge, around a hole in the clip, through the DC's origin and
+// its window and viewport origins, and again where they already are.
+uint64_t DrawnPicture(int depth, const std::vector<HICON>& icons)
+{
+    const int w = 72, h = 60;
+    Surface surface;
+    HDC hdc;
+    HBITMAP bitmap = 0;
+    if (depth == 1) {
+        win16::gdi::SetDisplayBitsForTest(24);
+        hdc = CreateCompatibleDC(0);
+        bitmap = CreateBitmap(w, h, 1, 1, nullptr);
+        SelectObject(hdc, bitmap);
+    } else {
+        win16::gdi::SetDisplayBitsForTest(depth);
+        surface.width = w;
+        surface.height = h;
+        surface.pixels.resize(size_t(w) * h);
+        Region clip(IRect{0, 0, w, h});
+        clip.subtract(IRect{25, 18, 35, 28});
+        hdc = win16::gdi::CreateSurfaceDC(&surface, 3, 2, clip, 0);
+    }
+    Surface& s = *win16::gdi::DcOf(hdc)->surface;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t c = uint32_t(x * 0x030507 + y * 0x110D0B) & 0xFFFFFF;
+            s.row(y)[x] = depth == 1 ? ((x / 3 + y / 2) & 1 ? 0xFFFFFF : 0) : win16::gdi::ReduceToDepth(depth, c);
+        }
+    struct Place {
+        size_t icon;
+        INT16 x, y;
+    } places[] = {
+        {0, -13, 20}, {0, 55, -15}, {0, 20, 40}, {0, 15, 8}, {1, 1, 1}, {1, 62, 52},
+        {2, 40, 3}, {2, -6, 50}, {0, -40, -40}, {0, 15, 8}, {1, 1, 1},
+    };
+    for (const Place& p : places)
+        EXPECT_TRUE(DrawIcon(hdc, p.x, p.y, icons[p.icon]));
+    SetViewportOrg(hdc, 5, 0);
+    SetWindowOrg(hdc, 0, 4);
+    EXPECT_TRUE(DrawIcon(hdc, 40, 20, icons[1]));
+    EXPECT_TRUE(DrawIcon(hdc, 30, 30, icons[2]));
+    uint64_t hash = Hash(s);
+    if (depth == 1) {
+        DeleteDC(hdc);
+        DeleteObject(bitmap);
+    } else {
+        win16::gdi::DestroySurfaceDC(hdc);
+    }
+    return hash;
+}
+
+TEST(GdiIcon, DrawIconPicturesAtEveryDepth)
+{
+    // Monochrome bits as CreateIcon takes them: 16 x 9, a frame of opaque black around white,
+    // the left half of each inner row transparent.
+    std::vector<uint8_t> andBits, xorBits;
+    for (int y = 0; y < 9; y++) {
+        bool edge = y == 0 || y == 8;
+        andBits.insert(andBits.end(), {uint8_t(edge ? 0x00 : 0x7F), 0x00});
+        xorBits.insert(xorBits.end(), {uint8_t(edge ? 0x00 : 0x7E), uint8_t(edge ? 0x00 : 0xFE)});
+    }
+    // The reference pictures, taken from the drawing before icons were kept decoded.
+    struct Case {
+        int blockBits, depth;
+        uint64_t hash;
+    } cases[] = {
+        {4, 1, 0x258372741b2098de}, {4, 4, 0x8678a8afce47c889}, {4, 8, 0x4d80e2a1f68e9179},
+        {4, 24, 0x8beef72541ccaba2}, {8, 1, 0x258372741b2098de}, {8, 4, 0x8678a8afce47c889},
+        {8, 8, 0x1a7851d6d56444e8}, {8, 24, 0x433cea6f93b9f566}, {24, 1, 0x258372741b2098de},
+        {24, 4, 0x8678a8afce47c889}, {24, 8, 0x6ad3df3c572608e7}, {24, 24, 0xf3b2cf009bb2aeca},
+    };
+    for (const Case& c : cases) {
+        win16::gdi::SetDisplayBitsForTest(c.blockBits);
+        std::vector<HICON> icons = {win16::gdi::CreateIconFromImage(Mixed(32, 32)),
+                                    win16::gdi::CreateIconFromImage(Mixed(13, 11)),
+                                    CreateIcon(0, 16, 9, 1, 1, andBits.data(), xorBits.data())};
+        for (HICON icon : icons)
+            ASSERT_EQ(win16::gdi::IconBlockBits(icon), c.blockBits);
+        EXPECT_EQ(DrawnPicture(c.depth, icons), c.hash)
+            << std::hex << "0x" << DrawnPicture(c.depth, icons) << std::dec << " for a " << c.blockBits
+            << "-bit icon at depth " << c.depth;
+        for (HICON icon : icons)
+            DestroyIcon(icon);
+    }
+    win16::gdi::SetDisplayBitsForTest(24);
+}
+
+TEST(GdiIcon, DrawIconShowsWhatTheBlockHoldsNow)
+{
+    // Drawn, then the block's bytes changed in place (as a program may through GlobalLock), then
+    // drawn again: the new bytes are what shows, and a copy of the old bytes still draws the old.
+    // The mask's bits past the icon's width (set here, as a file may hold them) are no pixels.
+    IconImage image;
+    image.width = 3;
+    image.height = 1;
+    image.color = {0xFF0000, 0x00FF00, 0x0000FF};
+    image.mask = {0, 0, 0};
+    HICON icon = win16::gdi::CreateIconFromImage(image);
+    HICON old = CopyIcon(0, icon);
+    Canvas first(3, 1);
+    DrawIcon(first.dc, 0, 0, icon);
+    EXPECT_EQ(first.Picture(), "RGB");
+
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(icon));
+    bytes[12] = 0;  // the first pixel's red: black now
+    bytes[12 + 9] = 0x8C;  // the mask: the first pixel transparent, two bits of the padding set
+    GlobalUnlock(icon);
+    Canvas second(5, 1, 0xC0C0C0);
+    DrawIcon(second.dc, 0, 0, icon);
+    EXPECT_EQ(second.Picture(), "gGBgg");
+    Canvas third(3, 1);
+    DrawIcon(third.dc, 0, 0, old);
+    EXPECT_EQ(third.Picture(), "RGB");
+    DestroyIcon(icon);
+    DestroyIcon(old);
 }
 
 TEST(GdiIcon, CreateIconFromWindowsBitArraysAndCopyIcon)
