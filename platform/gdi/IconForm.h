@@ -27,7 +27,8 @@ constexpr size_t kIconHeaderSize = 12;
 size_t IconBlockSize(int width, int height, int bits);
 // False when the bytes are not a whole icon block.
 bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* view);
-uint32_t IconPixel(const IconBlockView& v, int x, int y);
+// The colours of row y as 0x00RRGGBB, width of them.
+void IconColorRow(const IconBlockView& v, int y, uint32_t* out);
 inline bool IconMasked(const IconBlockView& v, int x, int y)
 {
     return v.mask[size_t(y) * v.maskStride + size_t(x >> 3)] >> (7 - (x & 7)) & 1;

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
@@ -47,53 +49,77 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
     dc.Touch(box);
 }
 
-// An icon block decoded for drawing: opaque runs copy straight from `color`, and the few
-// pixels under the mask with a colour other than black are XORed. Buttons draw the same
-// icons at every paint, so the last few are kept; a kept entry is used only while the block
-// still holds the very bytes it was made from.
+// An icon block decoded for drawing: its colours as 32-bit rows, and each row as runs that
+// either copy straight from the colours (opaque) or XOR them onto the screen (under the mask,
+// colours other than black); masked black, which leaves the screen as it is, is no run. Buttons
+// draw the same icons at every paint, so the last few are kept; a kept entry is used only while
+// the block still holds the very bytes it was made from.
 struct DecodedIcon {
-    HICON handle = 0;
     std::vector<uint8_t> raw;
     int width = 0, height = 0, bits = 0;
-    std::vector<uint32_t> color;
+    std::unique_ptr<uint32_t[]> color;
     struct Run {
-        int16_t y, x0, x1;
+        int16_t x0, x1;
         bool opaque;
     };
-    std::vector<Run> runs;  // row by row
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowStart;  // the runs of row y are [rowStart[y], rowStart[y + 1])
 };
+
+// The first pixel at or after x that the mask row covers, or w when none does: a byte at a time.
+int NextMasked(const uint8_t* mask, int x, int w)
+{
+    while (x < w) {
+        unsigned bits = uint8_t(mask[x >> 3] << (x & 7));
+        if (bits)
+            return std::min(w, x + std::countl_zero(uint8_t(bits)));
+        x = (x | 7) + 1;
+    }
+    return w;
+}
+
+void AddRowRuns(const IconBlockView& v, int y, const uint32_t* color, std::vector<DecodedIcon::Run>* runs)
+{
+    const uint8_t* mask = v.mask + size_t(y) * v.maskStride;
+    int x = 0, w = v.width;
+    while (x < w) {
+        int end = NextMasked(mask, x, w);
+        if (end > x) {
+            runs->push_back({int16_t(x), int16_t(end), true});
+            x = end;
+        }
+        // Masked pixels up to the next opaque one: the black ones leave the screen alone.
+        while (x < w && IconMasked(v, x, y)) {
+            if (color[x] == 0) {
+                x++;
+                continue;
+            }
+            end = x + 1;
+            while (end < w && IconMasked(v, end, y) && color[end] != 0)
+                end++;
+            runs->push_back({int16_t(x), int16_t(end), false});
+            x = end;
+        }
+    }
+}
 
 void Decode(const IconBlockView& v, DecodedIcon* d)
 {
     d->width = v.width;
     d->height = v.height;
     d->bits = v.bits;
-    d->color.resize(size_t(v.width) * v.height);
+    d->color.reset(new uint32_t[size_t(v.width) * size_t(v.height)]);
     d->runs.clear();
-    std::vector<uint8_t> masked(size_t(v.width));
+    d->rowStart.assign(size_t(v.height) + 1, 0);
     for (int y = 0; y < v.height; y++) {
-        uint32_t* color = d->color.data() + size_t(y) * v.width;
-        for (int x = 0; x < v.width; x++) {
-            color[x] = IconPixel(v, x, y);
-            masked[size_t(x)] = IconMasked(v, x, y);
-        }
-        int x = 0;
-        while (x < v.width) {
-            bool m = masked[size_t(x)];
-            if (m && color[x] == 0) {
-                x++;
-                continue;
-            }
-            int end = x + 1;
-            while (end < v.width && masked[size_t(end)] == m && (!m || color[end] != 0))
-                end++;
-            d->runs.push_back({int16_t(y), int16_t(x), int16_t(end), !m});
-            x = end;
-        }
+        uint32_t* color = d->color.get() + size_t(y) * v.width;
+        IconColorRow(v, y, color);
+        AddRowRuns(v, y, color, &d->runs);
+        d->rowStart[size_t(y) + 1] = uint32_t(d->runs.size());
     }
 }
 
-const DecodedIcon& Decoded(HICON icon, const uint8_t* data, size_t size, const IconBlockView& v)
+const DecodedIcon& Decoded(const uint8_t* data, size_t size, const IconBlockView& v)
 {
     static std::vector<DecodedIcon> cache;  // most recently used last
     for (size_t i = cache.size(); i-- > 0;) {
@@ -111,7 +137,6 @@ const DecodedIcon& Decoded(HICON icon, const uint8_t* data, size_t size, const I
         cache.erase(cache.begin());
     cache.emplace_back();
     DecodedIcon& d = cache.back();
-    d.handle = icon;
     d.raw.assign(data, data + size);
     Decode(v, &d);
     return d;
@@ -129,20 +154,21 @@ void DrawDecoded(DeviceContext& dc, int sx, int sy, const DecodedIcon& d)
         IRect r = box.intersect(clip);
         if (r.empty())
             continue;
-        for (const DecodedIcon::Run& run : d.runs) {
-            int y = sy + run.y;
-            if (y < r.top || y >= r.bottom)
-                continue;
-            int x0 = std::max(sx + run.x0, r.left), x1 = std::min(sx + run.x1, r.right);
-            if (x0 >= x1)
-                continue;
+        for (int y = r.top; y < r.bottom; y++) {
+            size_t iy = size_t(y - sy);
             uint32_t* out = s.row(y);
-            const uint32_t* in = d.color.data() + size_t(run.y) * d.width - sx;
-            if (run.opaque && exact) {
-                std::memcpy(out + x0, in + x0, size_t(x1 - x0) * 4);
-            } else {
-                for (int x = x0; x < x1; x++)
-                    out[x] = run.opaque ? ReduceToDepth(depth, in[x]) : Rop2(depth, R2_XORPEN, out[x], in[x]);
+            const uint32_t* in = d.color.get() + iy * size_t(d.width) - sx;
+            for (uint32_t k = d.rowStart[iy]; k < d.rowStart[iy + 1]; k++) {
+                const DecodedIcon::Run& run = d.runs[k];
+                int x0 = std::max(sx + run.x0, r.left), x1 = std::min(sx + run.x1, r.right);
+                if (x0 >= x1)
+                    continue;
+                if (run.opaque && exact) {
+                    std::memcpy(out + x0, in + x0, size_t(x1 - x0) * 4);
+                } else {
+                    for (int x = x0; x < x1; x++)
+                        out[x] = run.opaque ? ReduceToDepth(depth, in[x]) : Rop2(depth, R2_XORPEN, out[x], in[x]);
+                }
             }
         }
     }
@@ -175,13 +201,35 @@ bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* v)
     return true;
 }
 
-uint32_t IconPixel(const IconBlockView& v, int x, int y)
+void IconColorRow(const IconBlockView& v, int y, uint32_t* out)
 {
     const uint8_t* row = v.color + size_t(y) * v.colorStride;
+    int w = v.width;
     switch (v.bits) {
-    case 4: return kVgaPalette[(x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4];
-    case 8: return Palette256()[row[x]];
-    default: return uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
+    case 4:
+        for (int x = 0; x + 1 < w; x += 2) {
+            out[x] = kVgaPalette[row[x >> 1] >> 4];
+            out[x + 1] = kVgaPalette[row[x >> 1] & 15];
+        }
+        if (w & 1)
+            out[w - 1] = kVgaPalette[row[w >> 1] >> 4];
+        break;
+    case 8: {
+        const uint32_t* palette = Palette256();
+        for (int x = 0; x < w; x++)
+            out[x] = palette[row[x]];
+        break;
+    }
+    default:
+        // R, G, B and the next byte read as one big-endian word: the mask follows the colours,
+        // so even the last pixel's fourth byte lies inside the block.
+        for (int x = 0; x < w; x++, row += 3) {
+            uint32_t word;
+            std::memcpy(&word, row, 4);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap32(word);
+            out[x] = word >> 8;
+        }
     }
 }
 
@@ -255,11 +303,11 @@ bool IconToImage(HICON icon, IconImage* image)
         image->height = v.height;
         image->color.resize(size_t(v.width) * v.height);
         image->mask.resize(size_t(v.width) * v.height);
-        for (int y = 0; y < v.height; y++)
-            for (int x = 0; x < v.width; x++) {
-                image->color[size_t(y) * v.width + x] = IconPixel(v, x, y);
+        for (int y = 0; y < v.height; y++) {
+            IconColorRow(v, y, image->color.data() + size_t(y) * v.width);
+            for (int x = 0; x < v.width; x++)
                 image->mask[size_t(y) * v.width + x] = IconMasked(v, x, y);
-            }
+        }
     });
 }
 
@@ -308,7 +356,7 @@ BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON icon)
     IconBlockView v;
     bool ok = ParseIconBlock(data, size, &v);
     if (ok)
-        DrawDecoded(*dc, dc->SX(x), dc->SY(y), Decoded(icon, data, size, v));
+        DrawDecoded(*dc, dc->SX(x), dc->SY(y), Decoded(data, size, v));
     GlobalUnlock(icon);
     return ok;
 }
