@@ -26,10 +26,14 @@ bool IsNullBackend(Backend& b)
     return std::string_view(b.Name()) == "null";
 }
 
-// Everything a message loop does before it looks for a message.
+// Everything a message loop does before it looks for a message. What the last message painted
+// goes to the host first, before any reading of host events that may wait for an answer: the
+// first frame of a window shown by UpdateWindow is on its way while the host's map and focus
+// events are still being read.
 void BeginIteration()
 {
     CollectGarbage();
+    FlushPresents();
     PollBackend();
     PollWinIni();
     FlushPresents();
