@@ -37,6 +37,7 @@ constexpr size_t kMaxRequested = 16;
 constexpr int32_t kAnswerWaitMs = 1000;
 constexpr uint32_t kRemapAfterMs = 1000;
 constexpr int kMaxRemaps = 5;
+constexpr uint32_t kMaxSupported = 4096;  // atoms of _NET_SUPPORTED read
 
 // The Motif hints that window managers read for decorations: flags, functions, decorations,
 // input mode, status.
@@ -95,6 +96,8 @@ X11Backend::X11Backend()
 X11Backend::~X11Backend()
 {
     if (ctx_.display) {
+        for (AsyncReply* r : {&focusCheck_, &wmAttributes_, &wmSupported_})
+            r->Cancel();
         for (auto& [id, s] : surfaces_) {
             s.image.reset();
             XDestroyWindow(ctx_.display, s.window);
@@ -137,12 +140,20 @@ bool X11Backend::Open()
     ctx_.colormap = ctx_.visual == DefaultVisual(d, ctx_.screen)
                         ? DefaultColormap(d, ctx_.screen)
                         : XCreateColormap(d, ctx_.root, ctx_.visual, AllocNone);
+    // Selected before the window manager is asked about, so that a manager starting in between
+    // is heard of.
+    XSelectInput(d, ctx_.root, PropertyChangeMask);
+    // Both asked before the atoms, whose round trip brings their answers too.
+    AsyncReply shmQuery;
+    shmQuery.QueryExtension(d, "MIT-SHM");
+    wmAttributes_.GetWindowAttributes(d, ctx_.root);
     InternAtoms(d, &ctx_.atoms);
-    ctx_.scale = ReadScaleFactor();
-    int shmEvent = 0, shmError = 0;
-    ctx_.shm = XQueryExtension(d, "MIT-SHM", &ctx_.shmOpcode, &shmEvent, &shmError);
+    ctx_.shm = shmQuery.Wait() && shmQuery.ExtensionPresent(&ctx_.shmOpcode);
     if (ctx_.shm)
         WatchShmAttach(ctx_.shmOpcode);
+    wmSupported_.GetProperty(d, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, kMaxSupported);
+    wmAsked_ = true;
+    ctx_.scale = ReadScaleFactor();
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
         ctx_.hostName = host;
@@ -150,9 +161,6 @@ bool X11Backend::Open()
     Pixmap pixmap = XCreatePixmap(d, ctx_.root, 1, 1, static_cast<unsigned>(ctx_.depth));
     gc_ = XCreateGC(d, pixmap, 0, nullptr);
     XFreePixmap(d, pixmap);
-
-    XSelectInput(d, ctx_.root, PropertyChangeMask);
-    ReadWindowManager();
 
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -171,7 +179,7 @@ bool X11Backend::Open()
         e.data.fd = fd;
         epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &e);
     }
-    userTime_ = ServerTime();
+    AskStartTime();
     displayName_ = DisplayString(d);
     moduleName_ = ModuleNameOfProcess();
     XFlush(d);
@@ -181,21 +189,38 @@ bool X11Backend::Open()
 // The server's clock, read from the time stamp of a property change on a window of our own
 // that is never shown. The window stays for the connection's life: clients that walk the
 // window tree (xdotool search) fail on a window that goes away under them.
-Time X11Backend::ServerTime()
+void X11Backend::AskStartTime()
 {
     Display* d = ctx_.display;
-    if (!timeWindow_) {
-        XSetWindowAttributes attrs{};
-        attrs.event_mask = PropertyChangeMask;
-        timeWindow_ = XCreateWindow(d, ctx_.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                                    CWEventMask, &attrs);
-    }
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    timeWindow_ = XCreateWindow(d, ctx_.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                CWEventMask, &attrs);
     unsigned char nothing = 0;
-    XChangeProperty(d, timeWindow_, ctx_.atoms.WIN16_TIME, XA_STRING, 8, PropModeAppend,
-                    &nothing, 0);
-    XEvent ev;
-    XWindowEvent(d, timeWindow_, PropertyChangeMask, &ev);
-    return ev.xproperty.time;
+    XChangeProperty(d, timeWindow_, ctx_.atoms.WIN16_TIME, XA_STRING, 8, PropModeAppend, &nothing, 0);
+    startTimeAsked_ = true;
+}
+
+void X11Backend::TakeStartTime(Time t)
+{
+    startTimeAsked_ = false;
+    if (userTime_ == CurrentTime)
+        userTime_ = t;
+}
+
+Time X11Backend::UserTime()
+{
+    if (startTimeAsked_) {
+        XEvent ev;
+        XIfEvent(ctx_.display, &ev,
+                 [](Display*, XEvent* e, XPointer self) -> Bool {
+                     return e->type == PropertyNotify &&
+                            e->xproperty.window == reinterpret_cast<X11Backend*>(self)->timeWindow_;
+                 },
+                 reinterpret_cast<XPointer>(this));
+        TakeStartTime(ev.xproperty.time);
+    }
+    return userTime_;
 }
 
 int X11Backend::MsToNextDue()
@@ -263,13 +288,23 @@ void X11Backend::ArmTimer()
     timerfd_settime(timerFd_, 0, &spec, nullptr);
 }
 
-void X11Backend::ReadWindowManager()
+void X11Backend::AskWindowManager()
 {
-    XWindowAttributes attrs{};
-    XGetWindowAttributes(ctx_.display, ctx_.root, &attrs);
-    managed_ = (attrs.all_event_masks & SubstructureRedirectMask) != 0;
-    std::vector<long> supported;
-    GetLongProperty(ctx_.display, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, &supported);
+    wmAttributes_.GetWindowAttributes(ctx_.display, ctx_.root);
+    wmSupported_.GetProperty(ctx_.display, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, kMaxSupported);
+    wmAsked_ = true;
+    XFlush(ctx_.display);
+}
+
+void X11Backend::SettleWindowManager()
+{
+    if (!wmAsked_)
+        return;
+    wmAsked_ = false;
+    wmAttributes_.Wait();
+    wmSupported_.Wait();
+    managed_ = (wmAttributes_.AllEventMasks() & SubstructureRedirectMask) != 0;
+    std::vector<long> supported = wmSupported_.Items(XA_ATOM);
     auto has = [&supported](Atom a) {
         return std::find(supported.begin(), supported.end(), static_cast<long>(a)) != supported.end();
     };
@@ -545,10 +580,10 @@ void X11Backend::ShowSurface(SurfaceId id, bool visible)
             SetNormalHints(*s);
             SetStateProperty(*s);
             SetUserTimeProperty(*s);
-            s->placeAfterMap = managed_;
+            s->placeAfterMap = Managed();
             s->mapSeen = false;
             s->remaps = 0;
-            s->remapAt = managed_ ? NowMs() + kRemapAfterMs : 0;
+            s->remapAt = Managed() ? NowMs() + kRemapAfterMs : 0;
         }
         XMapRaised(ctx_.display, s->window);
         ArmTimer();
@@ -581,7 +616,7 @@ void X11Backend::SetTopmost(SurfaceId id, bool topmost)
     if (s->overrideRedirect) {
         if (topmost)
             XRaiseWindow(ctx_.display, s->window);
-    } else if (s->visible && netWmState_) {
+    } else if (s->visible && NetWmState()) {
         SendNetWmState(*s, topmost, ctx_.atoms._NET_WM_STATE_ABOVE);
     } else {
         // Before the map the window manager reads the property itself; without a window
@@ -618,7 +653,7 @@ void X11Backend::ActivateSurface(SurfaceId id)
         return;
     }
     activateOnMap_ = 0;
-    if (netActiveWindow_) {
+    if (NetActiveWindow()) {
         XEvent ev{};
         ev.xclient.type = ClientMessage;
         ev.xclient.window = s->window;
@@ -627,21 +662,22 @@ void X11Backend::ActivateSurface(SurfaceId id)
         ev.xclient.data.l[0] = 1;  // an application asks, in answer to the user
         // The time of the user's act that led here, as for XSetInputFocus below: never 0,
         // which managers refuse, nor the time of a later event the user did not make.
-        ev.xclient.data.l[1] = static_cast<long>(userTime_);
+        ev.xclient.data.l[1] = static_cast<long>(UserTime());
         Surface* current = Find(active_);
         ev.xclient.data.l[2] = current ? static_cast<long>(current->window) : 0;
         XSendEvent(ctx_.display, ctx_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     } else {
         // Not CurrentTime, which would always win: the focus goes here only if nobody took it
         // after the user's act that led to this request.
-        XSetInputFocus(ctx_.display, s->window, RevertToParent, userTime_);
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(ctx_.display, &focus, &revert);
-        if (!FindWindow(focus)) {
-            focusRefused_ = id;
-            ArmTimer();
-        }
+        XSetInputFocus(ctx_.display, s->window, RevertToParent, UserTime());
+        // The server refuses it silently when another client set the focus later; whether it
+        // took it is learnt from a focus query's answer when that comes, nobody waits for it.
+        focusCheck_.GetInputFocus(ctx_.display, [this, id](const AsyncReply& answer) {
+            if (!FindWindow(answer.Focus())) {
+                focusRefused_ = id;
+                ArmTimer();
+            }
+        });
     }
     XFlush(ctx_.display);
 }
@@ -791,16 +827,16 @@ bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
     if (!ctx_.display)
         return false;
     const uint32_t start = NowMs();
-    if (SurfaceId refused = focusRefused_) {
-        // The program made itself active in vain. It hears so before the events still queued:
-        // they all came before the refusal, so none of them can undo it.
-        focusRefused_ = 0;
-        active_ = 0;
-        ArmTimer();
-        Fill(ev, HostEventKind::Deactivated, refused);
-        return true;
-    }
     for (;;) {
+        if (SurfaceId refused = focusRefused_) {
+            // The program made itself active in vain. It hears so before the events still
+            // queued: they came before the refusal's answer, so none of them can undo it.
+            focusRefused_ = 0;
+            active_ = 0;
+            ArmTimer();
+            Fill(ev, HostEventKind::Deactivated, refused);
+            return true;
+        }
         StopSharingIfRefused();
         while (XPending(ctx_.display) > 0) {
             XEvent xev;

@@ -7,6 +7,7 @@
 // into host events.
 #pragma once
 
+#include "AsyncReply.h"
 #include "ChildShowWatcher.h"
 #include "CursorCache.h"
 #include "SessionManagerClient.h"
@@ -105,13 +106,35 @@ private:
     void SetWindowType(const Surface& s);
     void SetStateProperty(const Surface& s);
     void SendNetWmState(const Surface& s, bool add, Atom state);
-    void ReadWindowManager();
+    // Whether a window manager runs and what it supports: asked without waiting (at the start,
+    // and again when a manager comes or goes), taken from the answers where first needed.
+    void AskWindowManager();
+    void SettleWindowManager();
+    bool Managed()
+    {
+        SettleWindowManager();
+        return managed_;
+    }
+    bool NetActiveWindow()
+    {
+        SettleWindowManager();
+        return netActiveWindow_;
+    }
+    bool NetWmState()
+    {
+        SettleWindowManager();
+        return netWmState_;
+    }
     // Work that waits for a time: a deactivation held back, a map the manager did not answer.
     int MsToNextDue();
     bool RunDue(HostEvent* ev);
     void ArmTimer();
     Time LastTime() const { return lastXTime_; }
-    Time ServerTime();
+    // The server's time at our start, the user's time until the first input: asked by a
+    // property change whose notice comes among the events, waited for only where needed first.
+    void AskStartTime();
+    void TakeStartTime(Time t);
+    Time UserTime();
 
     // X11Events.cpp
     bool Translate(XEvent& xev, HostEvent* ev);
@@ -156,7 +179,13 @@ private:
     // A focus change the server refused (another program's window has the focus by a later
     // act of the user): reported as a deactivation before anything else.
     SurfaceId focusRefused_ = 0;
-    Window timeWindow_ = 0;  // for ServerTime
+    Window timeWindow_ = 0;  // for AskStartTime
+    bool startTimeAsked_ = false;  // its notice has not come yet
+    // Whether the focus went where we set it without a window manager, learnt when the
+    // server's answer comes.
+    AsyncReply focusCheck_;
+    AsyncReply wmAttributes_, wmSupported_;  // the root's event masks, _NET_SUPPORTED
+    bool wmAsked_ = false;  // and their answers not yet taken
     SurfaceId active_ = 0;
     // The latest activation asked for before its window could take it: the platform activates
     // a message box as it makes it, before the window is mapped.

@@ -169,11 +169,16 @@ bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
         return dnd_.HandleSelectionNotify(xev.xselection, &dropped) && TranslateDrop(dropped, ev);
     }
     case PropertyNotify:
+        if (xev.xproperty.window == timeWindow_) {
+            if (startTimeAsked_)
+                TakeStartTime(xev.xproperty.time);
+            return false;
+        }
         if (xev.xproperty.window == ctx_.root) {
             Atom atom = xev.xproperty.atom;
             if (atom == ctx_.atoms._NET_SUPPORTED || atom == ctx_.atoms._NET_SUPPORTING_WM_CHECK)
-                ReadWindowManager();
-            if (atom == ctx_.atoms._NET_ACTIVE_WINDOW && netActiveWindow_)
+                AskWindowManager();
+            if (atom == ctx_.atoms._NET_ACTIVE_WINDOW && NetActiveWindow())
                 return TranslateActiveWindow(ev);
             return false;
         }
@@ -224,7 +229,7 @@ bool X11Backend::TranslatePointer(XEvent& xev, HostEvent* ev)
         unsigned button = xev.xbutton.button;
         if (button < Button1 || button > Button3)
             return false;  // the wheel: no Windows 3.1 program knows of it
-        if (xev.type == ButtonPress && !managed_ && !s->overrideRedirect)
+        if (xev.type == ButtonPress && !Managed() && !s->overrideRedirect)
             XSetInputFocus(ctx_.display, s->window, RevertToParent, xev.xbutton.time);
         Fill(ev, xev.type == ButtonPress ? HostEventKind::ButtonDown : HostEventKind::ButtonUp, s->id);
         ev->button = static_cast<int>(button);  // 1 left, 2 middle, 3 right, as X numbers them
@@ -306,7 +311,7 @@ bool X11Backend::TranslateFocus(XEvent& xev, HostEvent* ev)
 {
     // Where the window manager keeps _NET_ACTIVE_WINDOW, that is the truth; focus moves
     // inside a program (menus, grabs) would only blur it.
-    if (netActiveWindow_)
+    if (NetActiveWindow())
         return false;
     const XFocusChangeEvent& f = xev.xfocus;
     if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior ||

@@ -1,0 +1,65 @@
+// A question to the X server that nothing waits for: its reply is taken whenever Xlib next reads
+// from the connection (inside a later round trip, or while it reads events), so that questions
+// asked at the start ride on one round trip instead of one each. Where the answer is needed
+// before it came, Wait() makes the round trip then.
+//
+// The requests are the core protocol's own, queued with Xlib's request buffer and sequence
+// numbers (<X11/Xlibint.h>, in AsyncReply.cpp alone); their replies come to Xlib's hook for
+// replies nobody waits for.
+#pragma once
+
+#include "X11Context.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace win16::x11 {
+
+class AsyncReply {
+public:
+    enum class State { Idle, Asked, Answered, Failed };
+
+    AsyncReply();
+    ~AsyncReply();
+    AsyncReply(const AsyncReply&) = delete;
+    AsyncReply& operator=(const AsyncReply&) = delete;
+
+    // Each queues its request (and forgets an earlier question of this object). `onAnswer` runs
+    // inside Xlib when the reply is read: it may look at the reply and at the program's state,
+    // and must not call Xlib.
+    void QueryExtension(Display* d, const char* name);
+    void GetWindowAttributes(Display* d, Window w);
+    // At most maxItems 32-bit items of the property.
+    void GetProperty(Display* d, Window w, Atom property, Atom type, uint32_t maxItems);
+    void GetInputFocus(Display* d, std::function<void(const AsyncReply&)> onAnswer);
+
+    State state() const { return state_; }
+    // The reply came, or came now after a round trip; false when an error came instead (it went
+    // to the error handler), or nothing was asked.
+    bool Wait();
+    // Forgets the question; its reply, should it still come, is dropped. Before the display
+    // closes.
+    void Cancel();
+
+    // The reply's words, by the core protocol's layouts.
+    bool ExtensionPresent(int* opcode) const;                 // QueryExtension
+    unsigned long AllEventMasks() const;                      // GetWindowAttributes
+    std::vector<long> Items(Atom type) const;                 // GetProperty, format 32
+    Window Focus() const;                                     // GetInputFocus
+
+private:
+    struct Hook;
+    void Ask(Display* d, unsigned long serial);
+    uint32_t Word(size_t offset) const;
+
+    std::unique_ptr<Hook> hook_;  // installed in Xlib while asked
+    Display* display_ = nullptr;
+    unsigned long serial_ = 0;
+    State state_ = State::Idle;
+    std::vector<uint8_t> reply_;  // the whole reply as the server sent it
+    std::function<void(const AsyncReply&)> onAnswer_;
+};
+
+}  // namespace win16::x11
