@@ -220,16 +220,26 @@ void IconColorRow(const IconBlockView& v, int y, uint32_t* out)
             out[x] = palette[row[x]];
         break;
     }
-    default:
+    default: {
         // R, G, B and the next byte read as one big-endian word: the mask follows the colours,
         // so even the last pixel's fourth byte lies inside the block.
-        for (int x = 0; x < w; x++, row += 3) {
+        auto rgb = [](const uint8_t* p) {
             uint32_t word;
-            std::memcpy(&word, row, 4);
+            std::memcpy(&word, p, 4);
             if constexpr (std::endian::native == std::endian::little)
                 word = __builtin_bswap32(word);
-            out[x] = word >> 8;
+            return word >> 8;
+        };
+        int x = 0;
+        for (; x + 4 <= w; x += 4, row += 12) {
+            out[x] = rgb(row);
+            out[x + 1] = rgb(row + 3);
+            out[x + 2] = rgb(row + 6);
+            out[x + 3] = rgb(row + 9);
         }
+        for (; x < w; x++, row += 3)
+            out[x] = rgb(row);
+    }
     }
 }
 
