@@ -50,6 +50,8 @@ inline Table& table()
 
 }  // namespace
 
+HandleSlots g_handleSlots;
+
 uint16_t AllocHandle(HandleKind kind, void* object)
 {
     Table& t = table();
@@ -72,25 +74,12 @@ uint16_t AllocHandle(HandleKind kind, void* object)
     if (h >= t.objects.size()) {
         t.objects.resize(h + 1u, nullptr);
         t.kinds.resize(h + 1u, HandleKind::Free);
+        g_handleSlots = {t.objects.data(), t.kinds.data(), uint32_t(t.objects.size())};
     }
     t.objects[h] = object;
     t.kinds[h] = kind;
     ++t.live[static_cast<int>(kind)];
     return h;
-}
-
-void* HandleObject(uint16_t handle, HandleKind kind)
-{
-    const Table& t = table();
-    if (handle >= t.kinds.size() || kind == HandleKind::Free || t.kinds[handle] != kind)
-        return nullptr;
-    return t.objects[handle];
-}
-
-HandleKind HandleKindOf(uint16_t handle)
-{
-    const Table& t = table();
-    return handle < t.kinds.size() ? t.kinds[handle] : HandleKind::Free;
 }
 
 void FreeHandle(uint16_t handle)
