@@ -35,12 +35,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# On a machine busy with other work, the programs measured and their X server run at a real-time
+# priority where that is allowed (root, or CAP_SYS_NICE), so that the figures tell the programs
+# apart rather than the load; BENCH_RT=0 runs them as they come. Every program gets the same.
+rt=()
+if [ "${BENCH_RT:-1}" != 0 ] && command -v chrt >/dev/null && chrt -f 50 true 2>/dev/null; then
+    rt=(chrt -f 50)
+    echo "measured at real-time priority (chrt -f 50; BENCH_RT=0 for none)"
+fi
+
 if [ -z "${DISPLAY:-}" ] || [ "${BENCH_DISPLAY:-}" = own ]; then
     for n in $(seq 700 799); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { disp=":$n"; break; }
     done
     # Wide enough for wbar's forty icons in a row.
-    Xvfb "$disp" -nolisten tcp -br -screen 0 1600x900x24 >"$work/xvfb.log" 2>&1 &
+    "${rt[@]}" Xvfb "$disp" -nolisten tcp -br -screen 0 1600x900x24 >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     export DISPLAY=$disp
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
@@ -74,10 +83,10 @@ sync
 
 run() {  # NAME: one start of it, drawpoll's line
     case $1 in
-        floor5) "$work/drawpoll" "$work/floor" 5 ;;
-        floor40) "$work/drawpoll" "$work/floor" 40 ;;
-        skimbell5 | skimbell40) (cd "$work/bar${1#skimbell}" && "$work/drawpoll" ./SKIMBELL.EXE) ;;
-        wbar5 | wbar40) "$work/drawpoll" wbar --config "$work/${1}.cfg" --isize 32 --idist 1 --zoomf 1 \
+        floor5) "${rt[@]}" "$work/drawpoll" "$work/floor" 5 ;;
+        floor40) "${rt[@]}" "$work/drawpoll" "$work/floor" 40 ;;
+        skimbell5 | skimbell40) (cd "$work/bar${1#skimbell}" && "${rt[@]}" "$work/drawpoll" ./SKIMBELL.EXE) ;;
+        wbar5 | wbar40) "${rt[@]}" "$work/drawpoll" wbar --config "$work/${1}.cfg" --isize 32 --idist 1 --zoomf 1 \
             --jumpf 0 --nanim 1 --pos top-left --nofont --noreload ;;
     esac
 }
