@@ -110,6 +110,7 @@ void Decode(const IconBlockView& v, DecodedIcon* d)
     d->bits = v.bits;
     d->color.reset(new uint32_t[size_t(v.width) * size_t(v.height)]);
     d->runs.clear();
+    d->runs.reserve(size_t(v.height));  // one run a row at least, for most icons
     d->rowStart.assign(size_t(v.height) + 1, 0);
     for (int y = 0; y < v.height; y++) {
         uint32_t* color = d->color.get() + size_t(y) * v.width;
