@@ -514,6 +514,28 @@ TEST(X11Backend, ActivationRequestsCarryTheUsersTime)
     EXPECT_LE(second, afterClick) << "not the time of the click";
 }
 
+// A window manager that starts while the program runs is heard of by its _NET_SUPPORTED: an
+// activation asked after that goes to the manager, not to the server's focus.
+TEST(X11Backend, AWindowManagerStartedLaterTakesTheActivations)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Probe probe(h);
+    REQUIRE_PROBE(probe);
+    int one = probe.Create("normal 100 100 100 100 One");
+    probe.Do("fill " + std::to_string(one) + " 123456");
+    probe.Do("show " + std::to_string(one) + " 1");
+    ASSERT_FALSE(h.WaitWindowNamed("One").empty());
+    probe.Events();
+
+    e2e::Piped manager = h.StartPiped({Harness::BinPath("netwm-watch")});
+    std::string line;
+    ASSERT_TRUE(h.ReadLine(manager, "ready", &line)) << "netwm-watch did not start";
+    probe.Events();  // the root's property changes reach the program
+    probe.Do("activate " + std::to_string(one));
+    EXPECT_TRUE(h.ReadLine(manager, "activate ", &line)) << "the activation did not reach the manager";
+}
+
 // A window manager's notice of the geometry a window had before the program's latest request
 // (synthetic, sent after the request reached the server) is no resize of the user's: nothing
 // is reported. A request the manager leaves unanswered is checked with the server after a
