@@ -192,6 +192,16 @@ TEST_P(X11Present, PixelsAndPointerFollowTheScale)
     EXPECT_EQ(shot.At(150 * s - s - 1, 120 * s - s - 1), 0x0000FFu);
     EXPECT_NE(shot.At(150 * s, 120 * s - 1), 0x0000FFu);
 
+    // The first frame of an image goes over the connection and the segment only then; the next
+    // one is the first the server reads from the segment (or refuses to, from another machine).
+    probe.Do("rect " + std::to_string(id) + " 20 10 30 20 00FF00");
+    probe.Events();
+    e2e::Image next = h.Screenshot("scaled-next");
+    ASSERT_FALSE(next.pixels.empty());
+    EXPECT_EQ(next.At(120 * s, 90 * s), 0x00FF00u);
+    EXPECT_EQ(next.At(129 * s + s - 1, 99 * s + s - 1), 0x00FF00u);
+    EXPECT_EQ(next.At(100 * s, 80 * s), 0xFFFF00u);
+
     h.Click(110 * s + s / 2, 90 * s, 1);
     Event down;
     ASSERT_TRUE(probe.Wait("down", &down));

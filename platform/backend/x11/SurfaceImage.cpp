@@ -38,7 +38,7 @@ void SurfaceImage::Release()
     pixmap_ = None;
     if (!image_)
         return;
-    if (shared_) {
+    if (shared_ && !attachDue_) {
         if (putPending_)
             XSync(ctx_.display, False);
         ShmDetach(ctx_.display, ctx_.shmOpcode, segment_);
@@ -51,6 +51,7 @@ void SurfaceImage::Release()
     XDestroyImage(image_);  // frees the data malloc'ed for a plain image too
     image_ = nullptr;
     shared_ = false;
+    attachDue_ = false;
     putPending_ = false;
     direct_ = false;
     width_ = height_ = 0;
@@ -80,17 +81,26 @@ bool SurfaceImage::AllocateShared(int scaledWidth, int scaledHeight)
     madvise(segment.address, static_cast<size_t>(image->bytes_per_line) * image->height, kPopulateWrite);
     segment.id = XAllocID(ctx_.display);
     image->data = segment.address;
-    // Not waited for: a server that may not see our segments (on another machine) refuses the
-    // attach with an error that comes a round trip later, and the backend then puts the
-    // frames as plain images (StopSharing). Linux lets the server attach a segment already
-    // marked for removal while we hold it, so it goes as soon as both sides let go.
-    ShmAttach(ctx_.display, ctx_.shmOpcode, segment);
-    XFlush(ctx_.display);
+    // Linux lets the server attach a segment already marked for removal while we hold it, so
+    // it goes as soon as both sides let go. The attach itself waits for the image's first put
+    // (Put): a server takes a new segment and first reads its pages far more slowly than it
+    // takes the same pixels over the connection, and the first frame is the one the user waits
+    // for.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     image_ = image;
     segment_ = segment;
     shared_ = true;
+    attachDue_ = true;
     return true;
+}
+
+void SurfaceImage::Attach()
+{
+    attachDue_ = false;
+    // Not waited for: a server that may not see our segments (on another machine) refuses the
+    // attach with an error that comes a round trip later, and the backend then puts the
+    // frames as plain images (StopSharing).
+    ShmAttach(ctx_.display, ctx_.shmOpcode, segment_);
 }
 
 bool SurfaceImage::Allocate(int width, int height)
@@ -193,11 +203,14 @@ void SurfaceImage::Put(Drawable target, GC gc, int x, int y, int width, int heig
 {
     if (width <= 0 || height <= 0)
         return;
-    if (shared_) {
+    if (shared_ && !attachDue_) {
         ShmPutImage(ctx_.display, ctx_.shmOpcode, target, gc, image_, segment_, x, y, width, height);
         putPending_ = true;
     } else {
+        // Xlib has written the pixels out by the time it returns: nothing is left pending.
         XPutImage(ctx_.display, target, gc, image_, x, y, x, y, width, height);
+        if (attachDue_)
+            Attach();  // the server takes the segment while the program goes on
     }
 }
 
@@ -206,6 +219,7 @@ void SurfaceImage::StopSharing(Window window, GC gc)
     if (!shared_)
         return;
     shared_ = false;
+    attachDue_ = false;
     putPending_ = false;
     if (pixmap_ != None) {
         Put(pixmap_, gc, 0, 0, image_->width, image_->height);

@@ -38,6 +38,7 @@ public:
 private:
     bool Allocate(int width, int height);
     bool AllocateShared(int scaledWidth, int scaledHeight);
+    void Attach();
     void CopyRect(const uint32_t* pixels, int stride, int left, int top, int right, int bottom);
     void Put(Drawable target, GC gc, int x, int y, int width, int height);
     void AllocatePixmap(Window window);
@@ -48,7 +49,8 @@ private:
     XImage* image_ = nullptr;
     Pixmap pixmap_ = None;  // the window's background, image_'s size
     SharedSegment segment_;  // the pixels' memory, when it is a shared segment
-    bool shared_ = false;    // and the server reads them from there
+    bool shared_ = false;    // and the server reads them from there once it has the segment
+    bool attachDue_ = false; // which it is given after the image's first put, a plain one
     bool putPending_ = false;  // the server may still read the shared pixels
     bool direct_ = false;      // the platform draws into the image itself
     bool fresh_ = false;       // made for the platform to draw into: not yet put at all
