@@ -4,6 +4,10 @@
 // tells the window manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include "SkimbellE2e.h"
 
 using namespace e2e;
@@ -81,6 +85,48 @@ TEST(SkimbellBar, DefaultBarIsResizedMovedAndClosedFromItsMenu)
     EXPECT_EQ(IniValue(ini, "OnTop"), "0");
     EXPECT_EQ(IniValue(ini, "Captionize"), "0");
     EXPECT_EQ(IniValue(ini, "DropDown"), "0");
+}
+
+// The bar starts on libX11 (with what libX11 itself needs) and the C library alone: libSM and
+// libICE, FreeType, libpng and libXRes are opened by the features that use them, and none of
+// those runs at a start without a session manager and without buttons.
+TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    ASSERT_TRUE(bar.StartEmpty());
+    auto baseName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    std::set<std::string> mapped;
+    std::string libX11;
+    std::istringstream maps(Harness::ReadFile("/proc/" + std::to_string(bar.Pid()) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+            continue;
+        std::string path = line.substr(slash);
+        mapped.insert(baseName(path));
+        if (baseName(path).rfind("libX11.so", 0) == 0)
+            libX11 = path;
+    }
+    ASSERT_FALSE(libX11.empty()) << "libX11 is not mapped";
+    std::string needs;
+    ASSERT_EQ(h.Run({"ldd", libX11}, &needs), 0);
+    std::set<std::string> allowed{baseName(libX11)};
+    std::istringstream lines(needs);
+    for (std::string line; std::getline(lines, line);) {
+        // "libxcb.so.1 => /lib/x86_64-linux-gnu/libxcb.so.1 (0x...)", or the loader's own path
+        size_t arrow = line.find("=> ");
+        std::string path = line.substr(arrow == std::string::npos ? line.find_first_not_of(" \t") : arrow + 3);
+        path = path.substr(0, path.find(' '));
+        if (!path.empty() && path[0] == '/') {
+            std::error_code ec;
+            allowed.insert(baseName(std::filesystem::canonical(path, ec).string()));
+        }
+    }
+    for (const std::string& library : mapped)
+        EXPECT_TRUE(allowed.count(library)) << library << " is mapped at the start";
 }
 
 // A settings file places a 3 x 2 bar; Page Up pulls it up to its strip and Page Down drops it
