@@ -9,15 +9,11 @@ namespace win16::x11 {
 
 namespace {
 
-unsigned long g_errors = 0;
-unsigned long g_lastErrorSerial = 0;
 int g_shmOpcode = 0;
 bool g_shmRefused = false;
 
-int CountError(Display*, XErrorEvent* e)
+int PassError(Display*, XErrorEvent* e)
 {
-    ++g_errors;
-    g_lastErrorSerial = e->serial;
     if (g_shmOpcode && e->request_code == g_shmOpcode && e->minor_code == kShmAttachMinor)
         g_shmRefused = true;
     return 0;
@@ -104,18 +100,8 @@ std::string GetUtf8Property(Display* d, Window w, Atom property, Atom utf8)
 
 void InstallErrorHandlers()
 {
-    XSetErrorHandler(CountError);
+    XSetErrorHandler(PassError);
     XSetIOErrorHandler(LostConnection);
-}
-
-unsigned long ErrorCount()
-{
-    return g_errors;
-}
-
-unsigned long LastErrorSerial()
-{
-    return g_lastErrorSerial;
 }
 
 void WatchShmAttach(int shmOpcode)

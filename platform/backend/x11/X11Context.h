@@ -59,13 +59,9 @@ std::string GetUtf8Property(Display* d, Window w, Atom property, Atom utf8);  //
 // extension, loaded on first use); 0 when the server cannot say.
 long ClientPid(Display* d, Window w);
 
-// Errors from requests on windows that other clients may destroy at any moment are expected;
-// the handler only counts them. Sync first, then compare the count around the requests.
+// Errors from requests on windows that other clients may destroy at any moment are expected:
+// the handler lets them pass, noting only a refused shared-memory attach.
 void InstallErrorHandlers();
-unsigned long ErrorCount();
-// The request serial of the latest error: a request of serial S failed when, after a sync, an
-// error came with a serial of S or later (errors arrive in request order).
-unsigned long LastErrorSerial();
 // An error of MIT-SHM's attach (request code `shmOpcode`) came: the server cannot see our
 // segments, and refuses every other one as well.
 void WatchShmAttach(int shmOpcode);
