@@ -27,8 +27,8 @@ constexpr size_t kIconHeaderSize = 12;
 size_t IconBlockSize(int width, int height, int bits);
 // False when the bytes are not a whole icon block.
 bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* view);
-// The colours of row y as 0x00RRGGBB, width of them.
-void IconColorRow(const IconBlockView& v, int y, uint32_t* out);
+// The colours of the pixels [x0, x1) of row y as 0x00RRGGBB, into out[0 .. x1 - x0).
+void IconColors(const IconBlockView& v, int y, int x0, int x1, uint32_t* out);
 inline bool IconMasked(const IconBlockView& v, int x, int y)
 {
     return v.mask[size_t(y) * v.maskStride + size_t(x >> 3)] >> (7 - (x & 7)) & 1;

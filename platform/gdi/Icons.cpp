@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
@@ -49,127 +48,117 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
     dc.Touch(box);
 }
 
-// An icon block decoded for drawing: its colours as 32-bit rows, and each row as runs that
-// either copy straight from the colours (opaque) or XOR them onto the screen (under the mask,
-// colours other than black); masked black, which leaves the screen as it is, is no run. Buttons
-// draw the same icons at every paint, so the last few are kept; a kept entry is used only while
-// the block still holds the very bytes it was made from.
-struct DecodedIcon {
-    std::vector<uint8_t> raw;
-    int width = 0, height = 0, bits = 0;
-    std::unique_ptr<uint32_t[]> color;
-    struct Run {
-        int16_t x0, x1;
-        bool opaque;
-    };
-    std::vector<Run> runs;
-    std::vector<uint32_t> rowStart;  // the runs of row y are [rowStart[y], rowStart[y + 1])
-};
-
-// The first pixel at or after x that the mask row covers, or w when none does: a byte at a time.
-int NextMasked(const uint8_t* mask, int x, int w)
+// The colours of the pixels [x0, x1) of a row of colours at Bits bits a pixel.
+template <int Bits>
+inline void ColorsOf(const uint8_t* row, int x0, int x1, uint32_t* out)
 {
-    while (x < w) {
-        unsigned bits = uint8_t(mask[x >> 3] << (x & 7));
+    int x = x0;
+    if constexpr (Bits == 4) {
+        if ((x & 1) && x < x1) {
+            *out++ = kVgaPalette[row[x >> 1] & 15];
+            x++;
+        }
+        for (; x + 1 < x1; x += 2) {
+            uint8_t two = row[x >> 1];
+            *out++ = kVgaPalette[two >> 4];
+            *out++ = kVgaPalette[two & 15];
+        }
+        if (x < x1)
+            *out = kVgaPalette[row[x >> 1] >> 4];
+    } else if constexpr (Bits == 8) {
+        const uint32_t* palette = Palette256();
+        for (; x < x1; x++)
+            *out++ = palette[row[x]];
+    } else {
+        // R, G, B and the next byte read as one big-endian word: the mask follows the colours,
+        // so even the last pixel's fourth byte lies inside the block.
+        auto rgb = [](const uint8_t* p) {
+            uint32_t word;
+            std::memcpy(&word, p, 4);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap32(word);
+            return word >> 8;
+        };
+        const uint8_t* p = row + size_t(x) * 3;
+        for (; x + 4 <= x1; x += 4, p += 12, out += 4) {
+            out[0] = rgb(p);
+            out[1] = rgb(p + 3);
+            out[2] = rgb(p + 6);
+            out[3] = rgb(p + 9);
+        }
+        for (; x < x1; x++, p += 3)
+            *out++ = rgb(p);
+    }
+}
+
+// The first pixel in [x, end) whose mask bit is set (flip 0) or clear (flip 0xFF), or end when
+// there is none: four bytes of the mask at a time where they lie whole inside the span, else a
+// byte at a time.
+inline int NextWithMask(const uint8_t* mask, int x, int end, uint8_t flip)
+{
+    while ((x & 7) == 0 && x + 32 <= end) {
+        uint32_t word;
+        std::memcpy(&word, mask + (x >> 3), 4);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap32(word);
+        word ^= flip * 0x01010101u;
+        if (word)
+            return x + std::countl_zero(word);
+        x += 32;
+    }
+    while (x < end) {
+        unsigned bits = uint8_t(uint8_t(mask[x >> 3] ^ flip) << (x & 7));
         if (bits)
-            return std::min(w, x + std::countl_zero(uint8_t(bits)));
+            return std::min(end, x + std::countl_zero(uint8_t(bits)));
         x = (x | 7) + 1;
     }
-    return w;
+    return end;
 }
 
-void AddRowRuns(const IconBlockView& v, int y, const uint32_t* color, std::vector<DecodedIcon::Run>* runs)
+// Draws the block straight from its bytes, a row at a time, in runs that the mask cuts: opaque
+// runs decode into the surface's row (or through a row of their own where the screen's depth
+// reduces their colours), runs under the mask XOR their colours other than black. Nothing
+// decoded is kept between draws: a row decodes at about the cost of copying a kept one.
+template <int Bits>
+void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
 {
-    const uint8_t* mask = v.mask + size_t(y) * v.maskStride;
-    int x = 0, w = v.width;
-    while (x < w) {
-        int end = NextMasked(mask, x, w);
-        if (end > x) {
-            runs->push_back({int16_t(x), int16_t(end), true});
-            x = end;
-        }
-        // Masked pixels up to the next opaque one: the black ones leave the screen alone.
-        while (x < w && IconMasked(v, x, y)) {
-            if (color[x] == 0) {
-                x++;
-                continue;
-            }
-            end = x + 1;
-            while (end < w && IconMasked(v, end, y) && color[end] != 0)
-                end++;
-            runs->push_back({int16_t(x), int16_t(end), false});
-            x = end;
-        }
-    }
-}
-
-void Decode(const IconBlockView& v, DecodedIcon* d)
-{
-    d->width = v.width;
-    d->height = v.height;
-    d->bits = v.bits;
-    d->color.reset(new uint32_t[size_t(v.width) * size_t(v.height)]);
-    d->runs.clear();
-    d->runs.reserve(size_t(v.height));  // one run a row at least, for most icons
-    d->rowStart.assign(size_t(v.height) + 1, 0);
-    for (int y = 0; y < v.height; y++) {
-        uint32_t* color = d->color.get() + size_t(y) * v.width;
-        IconColorRow(v, y, color);
-        AddRowRuns(v, y, color, &d->runs);
-        d->rowStart[size_t(y) + 1] = uint32_t(d->runs.size());
-    }
-}
-
-const DecodedIcon& Decoded(const uint8_t* data, size_t size, const IconBlockView& v)
-{
-    static std::vector<DecodedIcon> cache;  // most recently used last
-    for (size_t i = cache.size(); i-- > 0;) {
-        DecodedIcon& d = cache[i];
-        // By content: the same image in another block (a button file loaded again, a copied
-        // icon) draws from the same decoding.
-        if (d.raw.size() == size && std::memcmp(d.raw.data(), data, size) == 0) {
-            if (i + 1 != cache.size())
-                std::swap(cache[i], cache.back());
-            return cache.back();
-        }
-    }
-    constexpr size_t kKept = 64;
-    if (cache.size() >= kKept)
-        cache.erase(cache.begin());
-    cache.emplace_back();
-    DecodedIcon& d = cache.back();
-    d.raw.assign(data, data + size);
-    Decode(v, &d);
-    return d;
-}
-
-void DrawDecoded(DeviceContext& dc, int sx, int sy, const DecodedIcon& d)
-{
-    IRect box = IRect{sx, sy, sx + d.width, sy + d.height}.intersect(dc.ClipBounds());
+    IRect box = IRect{sx, sy, sx + v.width, sy + v.height}.intersect(dc.ClipBounds());
     if (box.empty())
         return;
     int depth = dc.Depth();
-    bool exact = depth == 24 || depth == d.bits;  // palette colours at their own depth
+    bool exact = depth == 24 || depth == Bits;  // palette colours at their own depth
     Surface& s = *dc.surface;
+    uint32_t colors[256];
     for (const IRect& clip : dc.Clip()) {
         IRect r = box.intersect(clip);
         if (r.empty())
             continue;
+        int x0 = r.left - sx, x1 = r.right - sx;  // in the icon
         for (int y = r.top; y < r.bottom; y++) {
-            size_t iy = size_t(y - sy);
-            uint32_t* out = s.row(y);
-            const uint32_t* in = d.color.get() + iy * size_t(d.width) - sx;
-            for (uint32_t k = d.rowStart[iy]; k < d.rowStart[iy + 1]; k++) {
-                const DecodedIcon::Run& run = d.runs[k];
-                int x0 = std::max(sx + run.x0, r.left), x1 = std::min(sx + run.x1, r.right);
-                if (x0 >= x1)
-                    continue;
-                if (run.opaque && exact) {
-                    std::memcpy(out + x0, in + x0, size_t(x1 - x0) * 4);
-                } else {
-                    for (int x = x0; x < x1; x++)
-                        out[x] = run.opaque ? ReduceToDepth(depth, in[x]) : Rop2(depth, R2_XORPEN, out[x], in[x]);
+            int iy = y - sy;
+            const uint8_t* colorRow = v.color + size_t(iy) * v.colorStride;
+            const uint8_t* mask = v.mask + size_t(iy) * v.maskStride;
+            uint32_t* line = s.row(y);
+            for (int x = x0; x < x1;) {
+                int end = NextWithMask(mask, x, x1, 0);
+                uint32_t* out = line + (sx + x);
+                if (end > x && exact) {
+                    ColorsOf<Bits>(colorRow, x, end, out);
+                } else if (end > x) {
+                    ColorsOf<Bits>(colorRow, x, end, colors);
+                    for (int i = 0; i < end - x; i++)
+                        out[i] = ReduceToDepth(depth, colors[i]);
                 }
+                x = end;
+                end = NextWithMask(mask, x, x1, 0xFF);
+                out = line + (sx + x);
+                if (end > x) {
+                    ColorsOf<Bits>(colorRow, x, end, colors);
+                    for (int i = 0; i < end - x; i++)
+                        if (colors[i] != 0)
+                            out[i] = Rop2(depth, R2_XORPEN, out[i], colors[i]);
+                }
+                x = end;
             }
         }
     }
@@ -202,45 +191,13 @@ bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* v)
     return true;
 }
 
-void IconColorRow(const IconBlockView& v, int y, uint32_t* out)
+void IconColors(const IconBlockView& v, int y, int x0, int x1, uint32_t* out)
 {
     const uint8_t* row = v.color + size_t(y) * v.colorStride;
-    int w = v.width;
     switch (v.bits) {
-    case 4:
-        for (int x = 0; x + 1 < w; x += 2) {
-            out[x] = kVgaPalette[row[x >> 1] >> 4];
-            out[x + 1] = kVgaPalette[row[x >> 1] & 15];
-        }
-        if (w & 1)
-            out[w - 1] = kVgaPalette[row[w >> 1] >> 4];
-        break;
-    case 8: {
-        const uint32_t* palette = Palette256();
-        for (int x = 0; x < w; x++)
-            out[x] = palette[row[x]];
-        break;
-    }
-    default: {
-        // R, G, B and the next byte read as one big-endian word: the mask follows the colours,
-        // so even the last pixel's fourth byte lies inside the block.
-        auto rgb = [](const uint8_t* p) {
-            uint32_t word;
-            std::memcpy(&word, p, 4);
-            if constexpr (std::endian::native == std::endian::little)
-                word = __builtin_bswap32(word);
-            return word >> 8;
-        };
-        int x = 0;
-        for (; x + 4 <= w; x += 4, row += 12) {
-            out[x] = rgb(row);
-            out[x + 1] = rgb(row + 3);
-            out[x + 2] = rgb(row + 6);
-            out[x + 3] = rgb(row + 9);
-        }
-        for (; x < w; x++, row += 3)
-            out[x] = rgb(row);
-    }
+    case 4: ColorsOf<4>(row, x0, x1, out); break;
+    case 8: ColorsOf<8>(row, x0, x1, out); break;
+    default: ColorsOf<24>(row, x0, x1, out);
     }
 }
 
@@ -315,7 +272,7 @@ bool IconToImage(HICON icon, IconImage* image)
         image->color.resize(size_t(v.width) * v.height);
         image->mask.resize(size_t(v.width) * v.height);
         for (int y = 0; y < v.height; y++) {
-            IconColorRow(v, y, image->color.data() + size_t(y) * v.width);
+            IconColors(v, y, 0, v.width, image->color.data() + size_t(y) * v.width);
             for (int x = 0; x < v.width; x++)
                 image->mask[size_t(y) * v.width + x] = IconMasked(v, x, y);
         }
@@ -367,7 +324,11 @@ BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON icon)
     IconBlockView v;
     bool ok = ParseIconBlock(data, size, &v);
     if (ok)
-        DrawDecoded(*dc, dc->SX(x), dc->SY(y), Decoded(data, size, v));
+        switch (v.bits) {
+        case 4: DrawBlock<4>(*dc, dc->SX(x), dc->SY(y), v); break;
+        case 8: DrawBlock<8>(*dc, dc->SX(x), dc->SY(y), v); break;
+        default: DrawBlock<24>(*dc, dc->SX(x), dc->SY(y), v);
+        }
     GlobalUnlock(icon);
     return ok;
 }
