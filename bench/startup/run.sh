@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up benchmark (not a test): how long SKIMBELL.EXE takes from its start to the fully drawn
 # bar, and what it then holds in memory, beside wbar (the leanest peer) and the floor (a program
-# on libX11 alone that maps and draws one window of the bar's size, tools/e2e-bench/floor.c),
+# on libX11 alone that maps and draws one window of the bar's size, tools/e2e-bench/floor.c;
+# twice: the server drawing the picture, and the program drawing it into memory of its own and
+# putting it as one image, as the bar's platform does),
 # with 5 and with 40 items, the same 32 x 32 icons for both programs, interleaved, under one
 # display.
 #
@@ -85,13 +87,15 @@ run() {  # NAME: one start of it, drawpoll's line
     case $1 in
         floor5) "${rt[@]}" "$work/drawpoll" "$work/floor" 5 ;;
         floor40) "${rt[@]}" "$work/drawpoll" "$work/floor" 40 ;;
+        imagefloor5) "${rt[@]}" "$work/drawpoll" "$work/floor" 5 image ;;
+        imagefloor40) "${rt[@]}" "$work/drawpoll" "$work/floor" 40 image ;;
         skimbell5 | skimbell40) (cd "$work/bar${1#skimbell}" && "${rt[@]}" "$work/drawpoll" ./SKIMBELL.EXE) ;;
         wbar5 | wbar40) "${rt[@]}" "$work/drawpoll" wbar --config "$work/${1}.cfg" --isize 32 --idist 1 --zoomf 1 \
             --jumpf 0 --nanim 1 --pos top-left --nofont --noreload ;;
     esac
 }
 
-programs=(floor5 skimbell5 floor40 skimbell40)
+programs=(floor5 imagefloor5 skimbell5 floor40 imagefloor40 skimbell40)
 command -v wbar >/dev/null && programs+=(wbar5 wbar40) || echo "wbar is not installed: no peer figures"
 # The first start of each bar rebuilds its icons from their files and saves them: not measured.
 run skimbell5 >/dev/null; run skimbell40 >/dev/null
@@ -114,10 +118,10 @@ def column(p, k):
     return [v[k] for v in by[p].values()]
 def show(values, fmt):
     return (fmt + " [" + fmt + "-" + fmt + "]") % (statistics.median(values), min(values), max(values))
-print("%-11s %-22s %-20s %-20s %-18s" % ("program", "drawn ms", "RSS KiB", "PSS KiB", "private dirty KiB"))
-for p in ("floor5", "skimbell5", "wbar5", "floor40", "skimbell40", "wbar40"):
+print("%-13s %-22s %-20s %-20s %-18s" % ("program", "drawn ms", "RSS KiB", "PSS KiB", "private dirty KiB"))
+for p in ("floor5", "imagefloor5", "skimbell5", "wbar5", "floor40", "imagefloor40", "skimbell40", "wbar40"):
     if p in by:
-        print("%-11s %-22s %-20s %-20s %-18s" % (p, show(column(p, 0), "%.1f"), show(column(p, 1), "%d"),
+        print("%-13s %-22s %-20s %-20s %-18s" % (p, show(column(p, 0), "%.1f"), show(column(p, 1), "%d"),
                                                  show(column(p, 2), "%d"), show(column(p, 3), "%d")))
 def paired(a, b, k):
     rounds = sorted(set(by.get(a, {})) & set(by.get(b, {})))
@@ -125,8 +129,9 @@ def paired(a, b, k):
     return "%.2f [%.2f-%.2f]" % (statistics.median(ratios), min(ratios), max(ratios)) if ratios else "n/a"
 print("paired ratios, median [range] over %d rounds:" % len(by.get("skimbell5", {})))
 for n in ("5", "40"):
-    print("  %2s items: drawn, bar / floor %s, bar / wbar %s; RSS bar / wbar %s; private dirty bar / wbar %s"
-          % (n, paired("skimbell" + n, "floor" + n, 0), paired("skimbell" + n, "wbar" + n, 0),
+    print("  %2s items: drawn, bar / floor %s, bar / image floor %s, bar / wbar %s; RSS bar / wbar %s; private dirty bar / wbar %s"
+          % (n, paired("skimbell" + n, "floor" + n, 0), paired("skimbell" + n, "imagefloor" + n, 0),
+             paired("skimbell" + n, "wbar" + n, 0),
              paired("skimbell" + n, "wbar" + n, 1), paired("skimbell" + n, "wbar" + n, 3)))
 print("aims (40 items): drawn within 1.4 x the floor; RSS at most 2/3 of wbar's")
 EOF
