@@ -89,7 +89,9 @@ TEST(SkimbellBar, DefaultBarIsResizedMovedAndClosedFromItsMenu)
 
 // The bar starts on libX11 (with what libX11 itself needs) and the C library alone: libSM and
 // libICE, FreeType, libpng and libXRes are opened by the features that use them, and none of
-// those runs at a start without a session manager and without buttons.
+// those runs at a start without a session manager and without buttons. Its cursors, made as the
+// pointer comes onto it and its menu, bring no library either (Xlib's own way of making them
+// opens libXcursor, libXrender and libXfixes).
 TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
 {
     Harness h;
@@ -97,6 +99,9 @@ TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
     Bar bar(h);
     REQUIRE_BAR(bar);
     ASSERT_TRUE(bar.StartEmpty());
+    h.MouseMove(150, 150);
+    h.Click(106, 86);  // the menu box: the bar has handled the moves onto it once the menu is up
+    ASSERT_FALSE(bar.WaitOtherWindow().empty()) << "no menu";
     auto baseName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
     std::set<std::string> mapped;
     std::string libX11;
@@ -127,6 +132,7 @@ TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
     }
     for (const std::string& library : mapped)
         EXPECT_TRUE(allowed.count(library)) << library << " is mapped at the start";
+    h.Key("Escape");
 }
 
 // A settings file places a 3 x 2 bar; Page Up pulls it up to its strip and Page Down drops it

@@ -223,6 +223,45 @@ INSTANTIATE_TEST_SUITE_P(ScaleAndTransport, X11Present,
                                     (info.param.remote ? "Refused" : "");
                          });
 
+// A cursor is the picture the program gave (the probe's: black, a white inside, a transparent
+// corner, the hot spot at 3, 5), enlarged by the scale, as the server shows it.
+class X11Cursor : public ::testing::TestWithParam<int> {};
+
+TEST_P(X11Cursor, ShowsThePictureEnlargedByTheScale)
+{
+    const int s = GetParam();
+    Harness h;
+    E2E_REQUIRE(h);
+    Probe probe(h, {"WIN16_SCALE=" + std::to_string(s)});
+    REQUIRE_PROBE(probe);
+    int id = probe.Create("normal 100 80 50 40 Pointed");
+    probe.Do("fill " + std::to_string(id) + " 0000FF");
+    probe.Do("show " + std::to_string(id) + " 1");
+    ASSERT_FALSE(h.WaitWindowNamed("Pointed").empty());
+    probe.Do("cursor " + std::to_string(id) + " 1");
+    h.MouseMove(120 * s, 100 * s);
+
+    std::string expected = std::to_string(16 * s) + " " + std::to_string(16 * s) + " " +
+                           std::to_string(3 * s) + " " + std::to_string(5 * s) + "\n";
+    const std::string header = expected;
+    for (int y = 0; y < 16 * s; ++y) {
+        for (int x = 0; x < 16 * s; ++x) {
+            int px = x / s, py = y / s;
+            bool inside = px >= 4 && px < 12 && py >= 4 && py < 12;
+            expected += px >= 11 && py < 3 ? '.' : inside ? 'o' : '#';
+        }
+        expected += '\n';
+    }
+    std::string shown;
+    Harness::WaitUntil([&] {
+        return h.Run({Harness::BinPath("cursor-image")}, &shown) == 0 && shown.rfind(header, 0) == 0;
+    }, 5000);
+    EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, X11Cursor, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
 // An area uncovered again shows the kept pixels without asking the program to draw.
 TEST(X11Backend, UncoveredAreaIsRepaintedFromKeptPixels)
 {

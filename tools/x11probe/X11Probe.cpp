@@ -65,14 +65,20 @@ struct Frame {
 
 CursorImage TestCursor()
 {
-    // A 16x16 black square with a white inside, hot spot in the middle.
+    // 16x16, black with a white inside and a transparent corner at the top right, the hot spot
+    // off the middle: a picture no mirroring, shift or transposition leaves as it is.
     CursorImage c;
     c.width = c.height = 16;
-    c.hotX = c.hotY = 8;
+    c.hotX = 3;
+    c.hotY = 5;
     c.argb.assign(256, 0xFF000000u);
-    for (int y = 4; y < 12; ++y)
-        for (int x = 4; x < 12; ++x)
-            c.argb[y * 16 + x] = 0xFFFFFFFFu;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (x >= 4 && x < 12 && y >= 4 && y < 12)
+                c.argb[y * 16 + x] = 0xFFFFFFFFu;
+            if (x >= 11 && y < 3)
+                c.argb[y * 16 + x] = 0;
+        }
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "CursorCache.h"
 
+#include "CoreCursor.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -66,7 +68,7 @@ Cursor CursorCache::Make(const CursorImage& image)
     const int s = ctx_.scale;
     const int w = image.width * s, h = image.height * s;
     const int rowBytes = (w + 7) / 8;
-    std::vector<char> source(static_cast<size_t>(rowBytes) * h), mask(source.size());
+    std::vector<uint8_t> source(static_cast<size_t>(rowBytes) * h), mask(source.size());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint32_t p = image.argb[static_cast<size_t>(y / s) * image.width + x / s];
@@ -75,20 +77,25 @@ Cursor CursorCache::Make(const CursorImage& image)
             int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             bool dark = (r * 299 + g * 587 + b * 114) < 128 * 1000;
             size_t at = static_cast<size_t>(y) * rowBytes + x / 8;
-            char bit = static_cast<char>(1 << (x % 8));
+            uint8_t bit = static_cast<uint8_t>(1 << (x % 8));
             mask[at] |= bit;
             if (dark)
                 source[at] |= bit;
         }
     }
-    Pixmap src = XCreateBitmapFromData(ctx_.display, ctx_.root, source.data(), w, h);
-    Pixmap msk = XCreateBitmapFromData(ctx_.display, ctx_.root, mask.data(), w, h);
     XColor black{}, white{};
     white.red = white.green = white.blue = 0xFFFF;
     white.flags = black.flags = DoRed | DoGreen | DoBlue;
-    int hotX = std::clamp(image.hotX * s, 0, w - 1), hotY = std::clamp(image.hotY * s, 0, h - 1);
-    Cursor cursor = XCreatePixmapCursor(ctx_.display, src, msk, &black, &white,
-                                        static_cast<unsigned>(hotX), static_cast<unsigned>(hotY));
+    unsigned hotX = static_cast<unsigned>(std::clamp(image.hotX * s, 0, w - 1));
+    unsigned hotY = static_cast<unsigned>(std::clamp(image.hotY * s, 0, h - 1));
+    Cursor cursor = CreateCoreCursor(ctx_.display, ctx_.root, source, mask, w, h, black, white, hotX, hotY);
+    if (cursor != None)
+        return cursor;
+    auto bitmap = [&](const std::vector<uint8_t>& bits) {
+        return XCreateBitmapFromData(ctx_.display, ctx_.root, reinterpret_cast<const char*>(bits.data()), w, h);
+    };
+    Pixmap src = bitmap(source), msk = bitmap(mask);
+    cursor = XCreatePixmapCursor(ctx_.display, src, msk, &black, &white, hotX, hotY);
     XFreePixmap(ctx_.display, src);
     XFreePixmap(ctx_.display, msk);
     return cursor;
