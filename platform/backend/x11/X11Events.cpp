@@ -152,6 +152,12 @@ bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
     case Expose:
         if (!(s = FindWindow(xev.xexpose.window)))
             return false;
+        // A window whose background holds its picture was cleared onto when it got it, and the
+        // server paints it from there since: an Expose still queued from before (the map's)
+        // needs nothing, and a whole window put again would only keep the server from the next
+        // frame.
+        if (s->image && s->image->ServerKeepsPicture())
+            return false;
         if (s->image && s->image->Repaint(s->window, gc_, xev.xexpose.x, xev.xexpose.y,
                                           xev.xexpose.width, xev.xexpose.height)) {
             if (xev.xexpose.count == 0)
