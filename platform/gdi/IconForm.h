@@ -29,6 +29,9 @@ size_t IconBlockSize(int width, int height, int bits);
 bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* view);
 // The colours of the pixels [x0, x1) of row y as 0x00RRGGBB, into out[0 .. x1 - x0).
 void IconColors(const IconBlockView& v, int y, int x0, int x1, uint32_t* out);
+// Whether 24-bit rows decode with the processor's byte shuffle where it has one (the default),
+// or a pixel at a time, as on processors without.
+void UseIconShuffleForTest(bool on);
 inline bool IconMasked(const IconBlockView& v, int x, int y)
 {
     return v.mask[size_t(y) * v.maskStride + size_t(x >> 3)] >> (7 - (x & 7)) & 1;

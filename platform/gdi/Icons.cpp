@@ -2,6 +2,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "DeviceContext.h"
 #include "GdiObjects.h"
 #include "IconForm.h"
@@ -48,9 +52,28 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
     dc.Touch(box);
 }
 
-// The colours of the pixels [x0, x1) of a row of colours at Bits bits a pixel.
+#if defined(__x86_64__) || defined(__i386__)
+// 24-bit pixels four at a time with one byte shuffle (SSSE3, which nearly every x86 processor
+// since 2006 has): R, G, B in, 0x00RRGGBB out. It reads 16 bytes for every 12 it uses, never
+// past `limit` (the block's end). Returns the pixels done.
+__attribute__((target("ssse3"))) int RgbRunSsse3(const uint8_t* p, int n, const uint8_t* limit, uint32_t* out)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    ptrdiff_t room = limit - p;
+    int groups = room < 16 ? 0 : int(std::min<ptrdiff_t>(n / 4, (room - 16) / 12 + 1));
+    for (int g = 0; g < groups; g++, p += 12, out += 4) {
+        __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(rgb, order));
+    }
+    return groups * 4;
+}
+
+bool g_useSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+// The colours of the pixels [x0, x1) of the block's row of colours at `row`, Bits bits a pixel.
 template <int Bits>
-inline void ColorsOf(const uint8_t* row, int x0, int x1, uint32_t* out)
+inline void ColorsOf(const IconBlockView& v, const uint8_t* row, int x0, int x1, uint32_t* out)
 {
     int x = x0;
     if constexpr (Bits == 4) {
@@ -80,6 +103,14 @@ inline void ColorsOf(const uint8_t* row, int x0, int x1, uint32_t* out)
             return word >> 8;
         };
         const uint8_t* p = row + size_t(x) * 3;
+#if defined(__x86_64__) || defined(__i386__)
+        if (g_useSsse3) {
+            int done = RgbRunSsse3(p, x1 - x, v.mask + v.maskStride * size_t(v.height), out);
+            x += done;
+            p += size_t(done) * 3;
+            out += done;
+        }
+#endif
         for (; x + 4 <= x1; x += 4, p += 12, out += 4) {
             out[0] = rgb(p);
             out[1] = rgb(p + 3);
@@ -143,9 +174,9 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
                 int end = NextWithMask(mask, x, x1, 0);
                 uint32_t* out = line + (sx + x);
                 if (end > x && exact) {
-                    ColorsOf<Bits>(colorRow, x, end, out);
+                    ColorsOf<Bits>(v, colorRow, x, end, out);
                 } else if (end > x) {
-                    ColorsOf<Bits>(colorRow, x, end, colors);
+                    ColorsOf<Bits>(v, colorRow, x, end, colors);
                     for (int i = 0; i < end - x; i++)
                         out[i] = ReduceToDepth(depth, colors[i]);
                 }
@@ -153,7 +184,7 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
                 end = NextWithMask(mask, x, x1, 0xFF);
                 out = line + (sx + x);
                 if (end > x) {
-                    ColorsOf<Bits>(colorRow, x, end, colors);
+                    ColorsOf<Bits>(v, colorRow, x, end, colors);
                     for (int i = 0; i < end - x; i++)
                         if (colors[i] != 0)
                             out[i] = Rop2(depth, R2_XORPEN, out[i], colors[i]);
@@ -166,6 +197,15 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
 }
 
 }  // namespace
+
+void UseIconShuffleForTest(bool on)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    g_useSsse3 = on && __builtin_cpu_supports("ssse3");
+#else
+    (void)on;
+#endif
+}
 
 size_t IconBlockSize(int width, int height, int bits)
 {
@@ -195,9 +235,9 @@ void IconColors(const IconBlockView& v, int y, int x0, int x1, uint32_t* out)
 {
     const uint8_t* row = v.color + size_t(y) * v.colorStride;
     switch (v.bits) {
-    case 4: ColorsOf<4>(row, x0, x1, out); break;
-    case 8: ColorsOf<8>(row, x0, x1, out); break;
-    default: ColorsOf<24>(row, x0, x1, out);
+    case 4: ColorsOf<4>(v, row, x0, x1, out); break;
+    case 8: ColorsOf<8>(v, row, x0, x1, out); break;
+    default: ColorsOf<24>(v, row, x0, x1, out);
     }
 }
 

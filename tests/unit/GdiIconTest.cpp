@@ -8,6 +8,7 @@
 
 #include "GdiTestSupport.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/IconForm.h"
 #include "platform/gdi/Palette.h"
 
 using namespace gditest;
@@ -300,7 +301,9 @@ TEST(GdiIcon, DrawIconPicturesAtEveryDepth)
         {8, 8, 0x1a7851d6d56444e8}, {8, 24, 0x433cea6f93b9f566}, {24, 1, 0x258372741b2098de},
         {24, 4, 0x8678a8afce47c889}, {24, 8, 0x6ad3df3c572608e7}, {24, 24, 0xf3b2cf009bb2aeca},
     };
+    for (bool shuffle : {true, false})
     for (const Case& c : cases) {
+        win16::gdi::UseIconShuffleForTest(shuffle);
         win16::gdi::SetDisplayBitsForTest(c.blockBits);
         std::vector<HICON> icons = {win16::gdi::CreateIconFromImage(Mixed(32, 32)),
                                     win16::gdi::CreateIconFromImage(Mixed(13, 11)),
@@ -309,10 +312,11 @@ TEST(GdiIcon, DrawIconPicturesAtEveryDepth)
             ASSERT_EQ(win16::gdi::IconBlockBits(icon), c.blockBits);
         EXPECT_EQ(DrawnPicture(c.depth, icons), c.hash)
             << std::hex << "0x" << DrawnPicture(c.depth, icons) << std::dec << " for a " << c.blockBits
-            << "-bit icon at depth " << c.depth;
+            << "-bit icon at depth " << c.depth << (shuffle ? "" : ", a pixel at a time");
         for (HICON icon : icons)
             DestroyIcon(icon);
     }
+    win16::gdi::UseIconShuffleForTest(true);
     win16::gdi::SetDisplayBitsForTest(24);
 }
 
