@@ -397,6 +397,25 @@ TEST(GdiIcon, DecodesFourBitAndThirtyTwoBitIcoImages)
     EXPECT_EQ(best.width, 32);
 }
 
+TEST(GdiIcon, DecodesEveryPixelOfOddWidths)
+{
+    // Widths that end inside a byte of the colours (4 bits) and of the mask.
+    for (int w : {1, 5, 13}) {
+        IcoBuilder ico;
+        auto index = [](int x, int y) { return uint32_t(x + 2 * y) % 16; };
+        auto masked = [](int x, int y) { return (x + y) % 3 == 0; };
+        ico.Add(w, 3, 4, kVga, index, masked);
+        std::vector<uint8_t> bytes = ico.Bytes();
+        IconImage image;
+        ASSERT_TRUE(win16::gdi::DecodeIcoBest(bytes.data(), bytes.size(), &image)) << w;
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < w; x++) {
+                EXPECT_EQ(image.color[size_t(y * w + x)], kVga[index(x, y)]) << w << ": " << x << "," << y;
+                EXPECT_EQ(image.mask[size_t(y * w + x)], masked(x, y)) << w << ": " << x << "," << y;
+            }
+    }
+}
+
 TEST(GdiIcon, BestImagePrefersThirtyTwoPixelsThenTheColoursTheDisplayShows)
 {
     IcoBuilder ico;
