@@ -141,31 +141,51 @@ bool DecodeDibIconBits(const uint8_t* data, size_t size, IconImage* image, int* 
         int fileRow = topDown ? y : height - 1 - y;
         const uint8_t* row = data + xorOffset + size_t(fileRow) * xorStride;
         uint32_t* out = image->color.data() + size_t(y) * width;
-        for (int x = 0; x < width; x++) {
-            switch (bpp) {
-            case 1: out[x] = palette[row[x >> 3] >> (7 - (x & 7)) & 1]; break;
-            case 4: out[x] = palette[(x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4]; break;
-            case 8: out[x] = palette[row[x]]; break;
-            case 16: {
+        // One loop a depth, so that no pixel asks again what depth the image has.
+        switch (bpp) {
+        case 1:
+            for (int x = 0; x < width; x++)
+                out[x] = palette[row[x >> 3] >> (7 - (x & 7)) & 1];
+            break;
+        case 4:
+            for (int x = 0; x + 1 < width; x += 2) {
+                out[x] = palette[row[x >> 1] >> 4];
+                out[x + 1] = palette[row[x >> 1] & 15];
+            }
+            if (width & 1)
+                out[width - 1] = palette[row[width >> 1] >> 4];
+            break;
+        case 8:
+            for (int x = 0; x < width; x++)
+                out[x] = palette[row[x]];
+            break;
+        case 16:
+            for (int x = 0; x < width; x++) {
                 uint16_t v = U16(row + x * 2);
                 uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
                 out[x] = (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2);
-                break;
             }
-            case 24: out[x] = uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3]; break;
-            default: {
+            break;
+        case 24:
+            for (int x = 0; x < width; x++)
+                out[x] = uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
+            break;
+        default:
+            for (int x = 0; x < width; x++) {
                 const uint8_t* p = row + x * 4;
                 out[x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
                 alpha[size_t(y) * width + x] = p[3];
                 anyAlpha |= p[3] != 0;
             }
-            }
         }
         if (haveMask) {
             const uint8_t* m = data + andOffset + size_t(fileRow) * andStride;
             uint8_t* mout = image->mask.data() + size_t(y) * width;
-            for (int x = 0; x < width; x++)
-                mout[x] = m[x >> 3] >> (7 - (x & 7)) & 1;
+            for (int x = 0; x < width; x += 8) {
+                uint8_t bits = m[x >> 3];
+                for (int k = 0; k < 8 && x + k < width; k++)
+                    mout[x + k] = bits >> (7 - k) & 1;
+            }
         }
     }
     // An image with an alpha channel says with it what is transparent; the colour under a

@@ -265,23 +265,33 @@ HICON CreateIconFromImage(const IconImage& image)
     uint8_t* color = data + kIconHeaderSize;
     size_t cs = ColorStride(w, bits), ms = MaskStride(w);
     uint8_t* mask = color + cs * size_t(h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t c = image.color[size_t(y) * w + x] & 0xFFFFFF;
-            uint8_t* row = color + size_t(y) * cs;
-            if (bits == 4) {
-                uint8_t i = uint8_t(NearestVgaIndex(c));
+    for (int y = 0; y < h; y++) {
+        const uint32_t* in = image.color.data() + size_t(y) * w;
+        uint8_t* row = color + size_t(y) * cs;
+        if (bits == 4) {
+            for (int x = 0; x < w; x++) {
+                uint8_t i = uint8_t(NearestVgaIndex(in[x] & 0xFFFFFF));
                 row[x >> 1] |= (x & 1) ? i : uint8_t(i << 4);
-            } else if (bits == 8) {
-                row[x] = uint8_t(NearestIndex256(c));
-            } else {
-                row[x * 3] = uint8_t(c >> 16);
-                row[x * 3 + 1] = uint8_t(c >> 8);
-                row[x * 3 + 2] = uint8_t(c);
             }
-            if (image.mask[size_t(y) * w + x])
-                mask[size_t(y) * ms + size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+        } else if (bits == 8) {
+            for (int x = 0; x < w; x++)
+                row[x] = uint8_t(NearestIndex256(in[x] & 0xFFFFFF));
+        } else {
+            for (int x = 0; x < w; x++, row += 3) {
+                row[0] = uint8_t(in[x] >> 16);
+                row[1] = uint8_t(in[x] >> 8);
+                row[2] = uint8_t(in[x]);
+            }
         }
+        const uint8_t* masked = image.mask.data() + size_t(y) * w;
+        uint8_t* maskRow = mask + size_t(y) * ms;
+        for (int x = 0; x < w; x += 8) {
+            uint8_t byte = 0;
+            for (int k = 0; k < 8 && x + k < w; k++)
+                byte |= uint8_t((masked[x + k] != 0) << (7 - k));
+            maskRow[x >> 3] = byte;
+        }
+    }
     GlobalUnlock(block);
     return block;
 }
@@ -313,8 +323,11 @@ bool IconToImage(HICON icon, IconImage* image)
         image->mask.resize(size_t(v.width) * v.height);
         for (int y = 0; y < v.height; y++) {
             IconColors(v, y, 0, v.width, image->color.data() + size_t(y) * v.width);
-            for (int x = 0; x < v.width; x++)
-                image->mask[size_t(y) * v.width + x] = IconMasked(v, x, y);
+            const uint8_t* bits = v.mask + size_t(y) * v.maskStride;
+            uint8_t* out = image->mask.data() + size_t(y) * v.width;
+            for (int x = 0; x < v.width; x += 8)
+                for (int k = 0; k < 8 && x + k < v.width; k++)
+                    out[x + k] = bits[x >> 3] >> (7 - k) & 1;
         }
     });
 }
