@@ -88,7 +88,7 @@ int NearestIndex256(uint32_t rgb)
     return Cached(cache, Palette256(), 256, rgb);
 }
 
-uint32_t ReduceToDepth(int depth, uint32_t rgb)
+uint32_t ReduceToPalette(int depth, uint32_t rgb)
 {
     rgb &= 0xFFFFFF;
     switch (depth) {
@@ -98,10 +98,8 @@ uint32_t ReduceToDepth(int depth, uint32_t rgb)
     }
     case 4:
         return kVgaPalette[NearestVgaIndex(rgb)];
-    case 8:
-        return Palette256()[NearestIndex256(rgb)];
     default:
-        return rgb;
+        return Palette256()[NearestIndex256(rgb)];
     }
 }
 

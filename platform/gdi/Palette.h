@@ -32,6 +32,11 @@ int NearestVgaIndex(uint32_t rgb);
 int NearestIndex256(uint32_t rgb);
 
 // The colour as a surface of `depth` bits keeps it: 1 (black or white), 4, 8, or 24 (as is).
-uint32_t ReduceToDepth(int depth, uint32_t rgb);
+// Inline, as most surfaces are of 24 bits and most drawing calls reduce a colour or more.
+uint32_t ReduceToPalette(int depth, uint32_t rgb);  // depth 1, 4 or 8
+inline uint32_t ReduceToDepth(int depth, uint32_t rgb)
+{
+    return depth == 1 || depth == 4 || depth == 8 ? ReduceToPalette(depth, rgb) : rgb & 0xFFFFFF;
+}
 
 }  // namespace win16::gdi
