@@ -3,10 +3,11 @@
 // bombs), button files (with an icon, cut short, a text without its zero) and a .FON file of two
 // fonts. Usage: fuzz_make_seeds FOLDER, which gets FOLDER/fuzz_extract_icon/,
 // FOLDER/fuzz_button_file/, FOLDER/fuzz_fon_file/ and FOLDER/regressions/ (the icon bombs, for
-// fuzz_extract_icon).
+// fuzz_extract_icon), and replies of the X server for fuzz_x_reply in FOLDER/fuzz_x_reply/.
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,6 +206,18 @@ Bytes IconBlock()
     return b;
 }
 
+// An input of fuzz_x_reply: the question (0 QueryExtension, 1 GetWindowAttributes, 2
+// GetProperty, 3 GetInputFocus), the most items asked for, and the reply's bytes in hex.
+Bytes XReply(uint8_t question, uint32_t maxItems, const char* hex)
+{
+    Bytes b(5, 0);
+    b[0] = question;
+    Put32(b, 1, maxItems);
+    for (const char* p = hex; p[0] && p[1]; p += 2)
+        b.push_back(uint8_t(std::strtoul(std::string(p, 2).c_str(), nullptr, 16)));
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -255,5 +268,31 @@ int main(int argc, char** argv)
     v2.widths = {4, 8, 17};
     std::string two = fonbuilder::File({v2, v3});
     Write(fons + "/two-fonts.fon", Bytes(two.begin(), two.end()));
+    // Replies as Xvfb sent them to a client on this machine (little-endian), openbox running.
+    const std::string replies = root + "/fuzz_x_reply";
+    mkdir(replies.c_str(), 0755);
+    Write(replies + "/query-extension-shm", XReply(0, 0, "0100010000000000018241800000000000000000000000000000000000000000"));
+    Write(replies + "/query-extension-absent", XReply(0, 0, "0100020000000000000000000000000000000000000000000000000000000000"));
+    Write(replies + "/root-attributes", XReply(1, 0,
+        "01000300030000002100000001000001ffffffff000000000001020020000000"
+        "3c0072000000000000000000"));
+    Write(replies + "/net-supported", XReply(2, 4096,
+        "0120050055000000040000000000000055000000000000000000000000000000"
+        "06010000fb00000002010000ff00000000010000010100000401000005010000"
+        "fd000000fe000000030100000901000007010000080100000f01000010010000"
+        "1101000012010000130100001601000017010000180100001901000014010000"
+        "230100002401000025010000260100002701000028010000290100002a010000"
+        "1b0100001c0100002c0100002d0100002e0100002f0100003001000031010000"
+        "3201000033010000340100003501000036010000150100003701000038010000"
+        "390100003a0100003b0100003c0100003d0100003e0100003f01000040010000"
+        "410100000b0100000a0100001d0100001f0100000c0100000d0100000e010000"
+        "21010000220100001a01000020010000420100001e0100004301000047010000"
+        "48010000440100004501000046010000490100004a0100004b0100004c010000"
+        "4d0100004e0100004f0100005001000051010000"));
+    Write(replies + "/utf8-property", XReply(2, 1024,
+        "0108070003000000ee000000000000000a000000000000000000000000000000"
+        "436c6561726c6f6f6b730000"));
+    Write(replies + "/no-property", XReply(2, 1024, "0100080000000000000000000000000000000000000000000000000000000000"));
+    Write(replies + "/input-focus", XReply(3, 0, "01010900000000000b0220000000000000000000000000000000000000000000"));
     return 0;
 }

@@ -9,7 +9,7 @@ shopt -s nullglob
 cd "$(dirname "$0")/../.."
 seconds=${1:-20}
 shift || true
-all=(fuzz_button_file fuzz_profile fuzz_extract_icon fuzz_help_file fuzz_command_line fuzz_uri_list fuzz_socket_table fuzz_file_names fuzz_desktop_entry fuzz_fon_file fuzz_png fuzz_icon_theme fuzz_mime_globs fuzz_mime_magic)
+all=(fuzz_button_file fuzz_profile fuzz_extract_icon fuzz_help_file fuzz_command_line fuzz_uri_list fuzz_socket_table fuzz_file_names fuzz_desktop_entry fuzz_fon_file fuzz_png fuzz_icon_theme fuzz_mime_globs fuzz_mime_magic fuzz_x_reply)
 targets=("${@:-${all[@]}}")
 
 if [ ! -f build-fuzz/build.ninja ]; then

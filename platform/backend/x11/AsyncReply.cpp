@@ -13,19 +13,15 @@ struct AsyncReply::Hook {
     _XAsyncHandler handler{};
     bool installed = false;
 
+    // Xlib (on XCB) hands over the whole reply, read into `buf`; `len` is how much of it there
+    // is. Only those bytes are looked at, however long the reply says it is.
     static Bool Take(Display* dpy, xReply* rep, char* buf, int len, XPointer data)
     {
         auto* self = reinterpret_cast<AsyncReply*>(data);
         if (rep->generic.type != X_Reply || rep->generic.sequenceNumber != static_cast<CARD16>(self->serial_))
             return False;
-        size_t extra = static_cast<size_t>(rep->generic.length) * 4;
-        self->reply_.assign(sizeof(xReply) + extra, 0);
-        xReply head;
-        std::memcpy(self->reply_.data(),
-                    _XGetAsyncReply(dpy, reinterpret_cast<char*>(&head), rep, buf, len, 0, False), sizeof(xReply));
-        if (extra)
-            _XGetAsyncData(dpy, reinterpret_cast<char*>(self->reply_.data()) + sizeof(xReply), buf, len,
-                           sizeof(xReply), static_cast<int>(extra), static_cast<int>(extra));
+        self->reply_ = ReplyBytes::Take(reinterpret_cast<const uint8_t*>(buf), len > 0 ? static_cast<size_t>(len) : 0,
+                                        self->limit_);
         // Xlib goes on with the handler after ours, saved before it called us.
         self->hook_->Remove(dpy);
         self->state_ = State::Answered;
@@ -51,11 +47,12 @@ AsyncReply::~AsyncReply()
 
 // Installed before the request goes out: Xlib notes which requests may bring replies for the
 // handlers when it sends them.
-void AsyncReply::Ask(Display* d, unsigned long serial)
+void AsyncReply::Ask(Display* d, unsigned long serial, size_t limit)
 {
     Cancel();
     display_ = d;
     serial_ = serial;
+    limit_ = limit;
     hook_ = std::make_unique<Hook>();
     hook_->handler.handler = Hook::Take;
     hook_->handler.data = reinterpret_cast<XPointer>(this);
@@ -71,7 +68,7 @@ void AsyncReply::Cancel()
         hook_->Remove(display_);
     hook_.reset();
     onAnswer_ = nullptr;
-    reply_.clear();
+    reply_ = {};
     state_ = State::Idle;
 }
 
@@ -96,7 +93,7 @@ bool AsyncReply::Wait()
 void AsyncReply::QueryExtension(Display* dpy, const char* name)
 {
     LockDisplay(dpy);
-    Ask(dpy, NextRequest(dpy));
+    Ask(dpy, NextRequest(dpy), sizeof(xQueryExtensionReply));
     xQueryExtensionReq* req;
     GetReq(QueryExtension, req);
     const long n = static_cast<long>(std::strlen(name));
@@ -110,7 +107,7 @@ void AsyncReply::QueryExtension(Display* dpy, const char* name)
 void AsyncReply::GetWindowAttributes(Display* dpy, Window w)
 {
     LockDisplay(dpy);
-    Ask(dpy, NextRequest(dpy));
+    Ask(dpy, NextRequest(dpy), sizeof(xGetWindowAttributesReply));
     xResourceReq* req;
     GetResReq(GetWindowAttributes, w, req);
     UnlockDisplay(dpy);
@@ -120,7 +117,8 @@ void AsyncReply::GetWindowAttributes(Display* dpy, Window w)
 void AsyncReply::GetProperty(Display* dpy, Window w, Atom property, Atom type, uint32_t maxItems)
 {
     LockDisplay(dpy);
-    Ask(dpy, NextRequest(dpy));
+    Ask(dpy, NextRequest(dpy), ReplyBytes::PropertyLimit(maxItems));
+    maxItems_ = maxItems;
     xGetPropertyReq* req;
     GetReq(GetProperty, req);
     req->window = static_cast<CARD32>(w);
@@ -136,7 +134,7 @@ void AsyncReply::GetProperty(Display* dpy, Window w, Atom property, Atom type, u
 void AsyncReply::GetInputFocus(Display* dpy, std::function<void(const AsyncReply&)> onAnswer)
 {
     LockDisplay(dpy);
-    Ask(dpy, NextRequest(dpy));
+    Ask(dpy, NextRequest(dpy), sizeof(xGetInputFocusReply));
     onAnswer_ = std::move(onAnswer);
     xReq* req;
     GetEmptyReq(GetInputFocus, req);
@@ -145,47 +143,37 @@ void AsyncReply::GetInputFocus(Display* dpy, std::function<void(const AsyncReply
     WIN16_SYNC_HANDLE(dpy);
 }
 
-uint32_t AsyncReply::Word(size_t offset) const
-{
-    // The server writes in the client's byte order.
-    uint32_t v = 0;
-    if (offset + 4 <= reply_.size())
-        std::memcpy(&v, reply_.data() + offset, 4);
-    return v;
-}
+// The layouts ReplyBytes reads by are those Xlib declares.
+static_assert(ReplyBytes::kFixed == sizeof(xReply));
+static_assert(ReplyBytes::kPresent == offsetof(xQueryExtensionReply, present));
+static_assert(ReplyBytes::kMajorOpcode == offsetof(xQueryExtensionReply, major_opcode));
+static_assert(ReplyBytes::kAllEventMasks == offsetof(xGetWindowAttributesReply, allEventMasks));
+static_assert(ReplyBytes::kFormat == offsetof(xGetPropertyReply, format));
+static_assert(ReplyBytes::kPropertyType == offsetof(xGetPropertyReply, propertyType));
+static_assert(ReplyBytes::kItemCount == offsetof(xGetPropertyReply, nItems));
+static_assert(ReplyBytes::kFixed == sizeof(xGetPropertyReply));
+static_assert(ReplyBytes::kFocus == offsetof(xGetInputFocusReply, focus));
 
 bool AsyncReply::ExtensionPresent(int* opcode) const
 {
-    if (state_ != State::Answered || reply_.size() < sizeof(xQueryExtensionReply))
-        return false;
-    *opcode = reply_[offsetof(xQueryExtensionReply, major_opcode)];
-    return reply_[offsetof(xQueryExtensionReply, present)] != 0;
+    return state_ == State::Answered && reply_.ExtensionPresent(opcode);
 }
 
 unsigned long AsyncReply::AllEventMasks() const
 {
-    return state_ == State::Answered ? Word(offsetof(xGetWindowAttributesReply, allEventMasks)) : 0;
+    return state_ == State::Answered ? reply_.AllEventMasks() : 0;
 }
 
 std::vector<long> AsyncReply::Items(Atom type) const
 {
-    std::vector<long> items;
-    if (state_ != State::Answered || reply_.size() < sizeof(xGetPropertyReply) ||
-        reply_[offsetof(xGetPropertyReply, format)] != 32 ||
-        Word(offsetof(xGetPropertyReply, propertyType)) != type)
-        return items;
-    size_t count = Word(offsetof(xGetPropertyReply, nItems));
-    size_t held = (reply_.size() - sizeof(xGetPropertyReply)) / 4;
-    if (count > held)
-        count = held;
-    for (size_t i = 0; i < count; ++i)
-        items.push_back(static_cast<long>(Word(sizeof(xGetPropertyReply) + 4 * i)));
-    return items;
+    if (state_ != State::Answered || type > 0xFFFFFFFFul)
+        return {};
+    return reply_.Items(static_cast<uint32_t>(type), maxItems_);
 }
 
 Window AsyncReply::Focus() const
 {
-    return state_ == State::Answered ? Word(offsetof(xGetInputFocusReply, focus)) : None;
+    return state_ == State::Answered ? reply_.Focus() : None;
 }
 
 }  // namespace win16::x11

@@ -8,6 +8,7 @@
 // replies nobody waits for.
 #pragma once
 
+#include "ReplyBytes.h"
 #include "X11Context.h"
 
 #include <cstdint>
@@ -51,14 +52,15 @@ public:
 
 private:
     struct Hook;
-    void Ask(Display* d, unsigned long serial);
-    uint32_t Word(size_t offset) const;
+    void Ask(Display* d, unsigned long serial, size_t limit);
 
     std::unique_ptr<Hook> hook_;  // installed in Xlib while asked
     Display* display_ = nullptr;
     unsigned long serial_ = 0;
     State state_ = State::Idle;
-    std::vector<uint8_t> reply_;  // the whole reply as the server sent it
+    size_t limit_ = ReplyBytes::kFixed;  // the most the question can bring back
+    uint32_t maxItems_ = 0;             // of a GetProperty
+    ReplyBytes reply_;                  // as much of the reply as the server sent and was asked for
     std::function<void(const AsyncReply&)> onAnswer_;
 };
 
