@@ -68,7 +68,15 @@ __attribute__((target("ssse3"))) int RgbRunSsse3(const uint8_t* p, int n, const 
     return groups * 4;
 }
 
-bool g_useSsse3 = __builtin_cpu_supports("ssse3");
+// Asked while static objects are made, perhaps before the run time's own look at the
+// processor: __builtin_cpu_init makes sure it has looked.
+bool HasSsse3()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+
+bool g_useSsse3 = HasSsse3();
 #endif
 
 // The colours of the pixels [x0, x1) of the block's row of colours at `row`, Bits bits a pixel.
@@ -201,7 +209,7 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
 void UseIconShuffleForTest(bool on)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    g_useSsse3 = on && __builtin_cpu_supports("ssse3");
+    g_useSsse3 = on && HasSsse3();
 #else
     (void)on;
 #endif
