@@ -70,6 +70,7 @@ public:
     }
     bool Running() const { return p_.pid > 0; }
     pid_t Pid() const { return p_.pid; }
+    e2e::Piped& Pipe() { return p_; }
     void Do(const std::string& command) { h_.Send(p_, command); }
     int Create(const std::string& args)
     {
@@ -202,6 +203,21 @@ TEST_P(X11Present, PixelsAndPointerFollowTheScale)
     EXPECT_EQ(next.At(129 * s + s - 1, 99 * s + s - 1), 0x00FF00u);
     EXPECT_EQ(next.At(100 * s, 80 * s), 0xFFFF00u);
 
+    // Frames that come faster than the server reads them, each changing what the one before
+    // put, then a frame beside them: the last of each area is what shows.
+    for (int i = 0; i < 24; ++i)
+        probe.Do("rect " + std::to_string(id) + " 5 5 45 35 " + (i % 2 ? "FF00FF" : "00FFFF"));
+    probe.Do("rect " + std::to_string(id) + " 10 10 20 20 FFFFFF");
+    probe.Do("rect " + std::to_string(id) + " 46 0 50 4 000000");
+    probe.Events();
+    e2e::Image burst = h.Screenshot("scaled-burst");
+    ASSERT_FALSE(burst.pixels.empty());
+    EXPECT_EQ(burst.At(105 * s, 85 * s), 0xFF00FFu);
+    EXPECT_EQ(burst.At(145 * s - 1, 115 * s - 1), 0xFF00FFu);
+    EXPECT_EQ(burst.At(110 * s, 90 * s), 0xFFFFFFu);
+    EXPECT_EQ(burst.At(146 * s, 80 * s), 0x000000u);
+    EXPECT_EQ(burst.At(100 * s, 80 * s), 0xFFFF00u);
+
     h.Click(110 * s + s / 2, 90 * s, 1);
     Event down;
     ASSERT_TRUE(probe.Wait("down", &down));
@@ -222,6 +238,52 @@ INSTANTIATE_TEST_SUITE_P(ScaleAndTransport, X11Present,
                                     (info.param.fromSystemIni ? "FromSystemIni" : "") +
                                     (info.param.remote ? "Refused" : "");
                          });
+
+// While another client holds the server, a frame's puts wait in it unread. The next frame beside
+// them changes none of the pixels the server has still to read, and goes out without waiting;
+// one over them waits until the server has read them, and what shows is each area's last.
+class X11HeldServer : public ::testing::TestWithParam<int> {};
+
+TEST_P(X11HeldServer, OnlyAFrameOverPixelsNotYetReadWaits)
+{
+    const int s = GetParam();
+    Harness h;
+    E2E_REQUIRE(h);
+    Probe probe(h, {"WIN16_SCALE=" + std::to_string(s)});
+    REQUIRE_PROBE(probe);
+    int id = probe.Create("normal 20 20 100 60 Held");
+    ASSERT_NE(id, 0);
+    const std::string surface = std::to_string(id);
+    probe.Do("fill " + surface + " 0000FF");
+    probe.Do("show " + surface + " 1");
+    ASSERT_FALSE(h.WaitWindowNamed("Held").empty());
+    probe.Do("rect " + surface + " 0 0 10 10 FFFFFF");  // the first frame through the segment
+    probe.Events();
+
+    e2e::Piped grab = h.StartPiped({Harness::BinPath("server-grab")});
+    std::string line;
+    ASSERT_TRUE(h.ReadLine(grab, "grabbed", &line));
+    probe.Do("rect " + surface + " 0 0 40 30 FF0000");
+    probe.Do("rect " + surface + " 50 30 90 60 00FF00");
+    EXPECT_FALSE(probe.Answer("screen", "screen ").empty()) << "the frame beside waited for the server";
+    probe.Do("rect " + surface + " 10 10 30 20 FFFF00");
+    probe.Do("screen");
+    h.Send(grab, "release");
+    ASSERT_TRUE(h.ReadLine(grab, "released", &line));
+    ASSERT_TRUE(h.ReadLine(probe.Pipe(), "screen ", &line));
+    probe.Events();
+
+    e2e::Image shot = h.Screenshot("held-server");
+    ASSERT_FALSE(shot.pixels.empty());
+    EXPECT_EQ(shot.At(20 * s, 20 * s), 0xFF0000u);
+    EXPECT_EQ(shot.At(30 * s, 30 * s), 0xFFFF00u);
+    EXPECT_EQ(shot.At(50 * s - 1, 40 * s - 1), 0xFFFF00u);
+    EXPECT_EQ(shot.At(70 * s, 50 * s), 0x00FF00u);
+    EXPECT_EQ(shot.At(65 * s, 30 * s), 0x0000FFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, X11HeldServer, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 // A cursor is the picture the program gave (the probe's: black, a white inside, a transparent
 // corner, the hot spot at 3, 5), enlarged by the scale, as the server shows it.

@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reply.size() > ReplyBytes::kFixed + 4 * static_cast<size_t>(units))
         abort();
 
-    int opcode = -1;
-    if (!reply.ExtensionPresent(&opcode) && buffer[ReplyBytes::kPresent] != 0)
+    int opcode = -1, firstEvent = -1;
+    if (!reply.ExtensionPresent(&opcode, &firstEvent) && buffer[ReplyBytes::kPresent] != 0)
         abort();
-    if (opcode != buffer[ReplyBytes::kMajorOpcode])
+    if (opcode != buffer[ReplyBytes::kMajorOpcode] || firstEvent != buffer[ReplyBytes::kFirstEvent])
         abort();
     (void)reply.AllEventMasks();
     (void)reply.Focus();

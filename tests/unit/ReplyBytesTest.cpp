@@ -80,14 +80,16 @@ TEST(ReplyBytes, WordsOutsideTheReplyReadAsNothing)
     Put32(attributes, 4, 3);
     EXPECT_EQ(Take(attributes, 44).AllEventMasks(), 0x00180000u);
 
-    int opcode = -1;
-    EXPECT_FALSE(ReplyBytes().ExtensionPresent(&opcode));
+    int opcode = -1, firstEvent = -1;
+    EXPECT_FALSE(ReplyBytes().ExtensionPresent(&opcode, &firstEvent));
     EXPECT_EQ(opcode, -1);
     Bytes shm = Reply(32, 0);
     shm[ReplyBytes::kPresent] = 1;
     shm[ReplyBytes::kMajorOpcode] = 130;
-    EXPECT_TRUE(Take(shm, 32).ExtensionPresent(&opcode));
+    shm[ReplyBytes::kFirstEvent] = 65;
+    EXPECT_TRUE(Take(shm, 32).ExtensionPresent(&opcode, &firstEvent));
     EXPECT_EQ(opcode, 130);
+    EXPECT_EQ(firstEvent, 65);
 
     Bytes focus = Reply(32, 0);
     Put32(focus, ReplyBytes::kFocus, 0x00400007);

@@ -147,6 +147,7 @@ void AsyncReply::GetInputFocus(Display* dpy, std::function<void(const AsyncReply
 static_assert(ReplyBytes::kFixed == sizeof(xReply));
 static_assert(ReplyBytes::kPresent == offsetof(xQueryExtensionReply, present));
 static_assert(ReplyBytes::kMajorOpcode == offsetof(xQueryExtensionReply, major_opcode));
+static_assert(ReplyBytes::kFirstEvent == offsetof(xQueryExtensionReply, first_event));
 static_assert(ReplyBytes::kAllEventMasks == offsetof(xGetWindowAttributesReply, allEventMasks));
 static_assert(ReplyBytes::kFormat == offsetof(xGetPropertyReply, format));
 static_assert(ReplyBytes::kPropertyType == offsetof(xGetPropertyReply, propertyType));
@@ -154,9 +155,9 @@ static_assert(ReplyBytes::kItemCount == offsetof(xGetPropertyReply, nItems));
 static_assert(ReplyBytes::kFixed == sizeof(xGetPropertyReply));
 static_assert(ReplyBytes::kFocus == offsetof(xGetInputFocusReply, focus));
 
-bool AsyncReply::ExtensionPresent(int* opcode) const
+bool AsyncReply::ExtensionPresent(int* opcode, int* firstEvent) const
 {
-    return state_ == State::Answered && reply_.ExtensionPresent(opcode);
+    return state_ == State::Answered && reply_.ExtensionPresent(opcode, firstEvent);
 }
 
 unsigned long AsyncReply::AllEventMasks() const

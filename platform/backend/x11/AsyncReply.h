@@ -45,7 +45,7 @@ public:
     void Cancel();
 
     // The reply's words, by the core protocol's layouts.
-    bool ExtensionPresent(int* opcode) const;                 // QueryExtension
+    bool ExtensionPresent(int* opcode, int* firstEvent) const;  // QueryExtension
     unsigned long AllEventMasks() const;                      // GetWindowAttributes
     std::vector<long> Items(Atom type) const;                 // GetProperty, format 32
     Window Focus() const;                                     // GetInputFocus

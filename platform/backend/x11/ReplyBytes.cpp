@@ -28,11 +28,12 @@ uint32_t ReplyBytes::Word(size_t offset) const
     return v;
 }
 
-bool ReplyBytes::ExtensionPresent(int* opcode) const
+bool ReplyBytes::ExtensionPresent(int* opcode, int* firstEvent) const
 {
     if (bytes_.size() < kFixed)
         return false;
     *opcode = bytes_[kMajorOpcode];
+    *firstEvent = bytes_[kFirstEvent];
     return bytes_[kPresent] != 0;
 }
 

@@ -30,13 +30,13 @@ public:
 
     // The words of the replies, by the core protocol's layouts; a word the reply does not hold
     // reads as 0 (false, no items, no window).
-    bool ExtensionPresent(int* opcode) const;                           // QueryExtension
+    bool ExtensionPresent(int* opcode, int* firstEvent) const;          // QueryExtension
     uint32_t AllEventMasks() const;                                     // GetWindowAttributes
     std::vector<long> Items(uint32_t type, uint32_t maxItems) const;    // GetProperty, format 32
     uint32_t Focus() const;                                             // GetInputFocus
 
     // Where those words lie (in bytes from the reply's start).
-    static constexpr size_t kPresent = 8, kMajorOpcode = 9;             // QueryExtension
+    static constexpr size_t kPresent = 8, kMajorOpcode = 9, kFirstEvent = 10;  // QueryExtension
     static constexpr size_t kAllEventMasks = 32;                        // GetWindowAttributes
     static constexpr size_t kFormat = 1, kPropertyType = 8, kItemCount = 16;  // GetProperty
     static constexpr size_t kFocus = 8;                                 // GetInputFocus

@@ -20,8 +20,16 @@ struct SharedSegment {
 // not see it (on another machine) says so with an error of that serial, a round trip later.
 unsigned long ShmAttach(Display* d, int opcode, const SharedSegment& segment);
 void ShmDetach(Display* d, int opcode, const SharedSegment& segment);
-// Puts an area of `image`, whose pixels are the whole segment, as XPutImage does.
-void ShmPutImage(Display* d, int opcode, Drawable target, GC gc, const XImage* image,
-                 const SharedSegment& segment, int x, int y, int width, int height);
+// Puts an area of `image`, whose pixels are the whole segment, as XPutImage does, and returns
+// the request's serial. With `notify` the server sends a completion event (below) of that
+// serial once it has read the pixels.
+unsigned long ShmPutImage(Display* d, int opcode, Drawable target, GC gc, const XImage* image,
+                          const SharedSegment& segment, int x, int y, int width, int height, bool notify);
+
+// Teaches Xlib the extension's completion event, `eventBase` the extension's first event: an
+// event Xlib does not know it drops as it reads it.
+void WatchShmCompletions(Display* d, int eventBase);
+// Whether `ev` is the completion of a put: the segment it read from, and the put's serial.
+bool ShmCompletionOf(const XEvent& ev, int eventBase, XID* segment, unsigned long* serial);
 
 }  // namespace win16::x11

@@ -1,10 +1,12 @@
 #include "SurfaceImage.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,11 +40,10 @@ void SurfaceImage::Release()
     pixmap_ = None;
     if (!image_)
         return;
-    if (shared_ && !attachDue_) {
-        if (putPending_)
-            XSync(ctx_.display, False);
+    // The server handles the detach after the puts before it, and keeps the segment while it
+    // has it attached: nothing needs to wait for the puts still pending.
+    if (shared_ && !attachDue_)
         ShmDetach(ctx_.display, ctx_.shmOpcode, segment_);
-    }
     if (segment_.address) {
         image_->data = nullptr;  // not Xlib's to free
         shmdt(segment_.address);
@@ -52,7 +53,7 @@ void SurfaceImage::Release()
     image_ = nullptr;
     shared_ = false;
     attachDue_ = false;
-    putPending_ = false;
+    reading_.clear();
     direct_ = false;
     width_ = height_ = 0;
 }
@@ -158,11 +159,8 @@ uint32_t* SurfaceImage::DirectPixels(int width, int height)
         direct_ = true;
         fresh_ = true;
     }
-    if (putPending_) {
-        // The platform is about to draw into what the server may still be reading.
-        XSync(ctx_.display, False);
-        putPending_ = false;
-    }
+    // The platform is about to draw anywhere in what the server may still be reading.
+    AwaitReads(0, 0, image_->width, image_->height);
     return reinterpret_cast<uint32_t*>(image_->data);
 }
 
@@ -204,8 +202,15 @@ void SurfaceImage::Put(Drawable target, GC gc, int x, int y, int width, int heig
     if (width <= 0 || height <= 0)
         return;
     if (shared_ && !attachDue_) {
-        ShmPutImage(ctx_.display, ctx_.shmOpcode, target, gc, image_, segment_, x, y, width, height);
-        putPending_ = true;
+        // Where the next frame is copied into the image it learns from the completion event
+        // when it may; the platform drawing in place does not wait (see Update), and a rare
+        // new image of its size waits with a round trip rather than wake the program at each
+        // frame for an event.
+        unsigned long serial = ShmPutImage(ctx_.display, ctx_.shmOpcode, target, gc, image_, segment_, x, y,
+                                           width, height, !direct_);
+        if (direct_)
+            reading_.clear();  // the latest put stands for all: it is the one waited for
+        reading_.push_back({serial, x, y, x + width, y + height});
     } else {
         // Xlib has written the pixels out by the time it returns: nothing is left pending.
         XPutImage(ctx_.display, target, gc, image_, x, y, x, y, width, height);
@@ -220,7 +225,7 @@ void SurfaceImage::StopSharing(Window window, GC gc)
         return;
     shared_ = false;
     attachDue_ = false;
-    putPending_ = false;
+    reading_.clear();  // the server could not read them
     if (pixmap_ != None) {
         Put(pixmap_, gc, 0, 0, image_->width, image_->height);
         XClearWindow(ctx_.display, window);
@@ -252,11 +257,6 @@ void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int widt
         whole = true;
     }
     fresh_ = false;
-    if (putPending_ && !inPlace) {
-        // The server reads shared pixels when it gets to the request; do not change them under it.
-        XSync(ctx_.display, False);
-        putPending_ = false;
-    }
     const int s = ctx_.scale;
     // Each changed area goes into the pixmap, and from there (a copy inside the server) on the
     // window: clearing an area paints it with the background, and sends no event.
@@ -270,8 +270,10 @@ void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int widt
     };
     if (whole) {
         AllocatePixmap(window);
-        if (!inPlace)
+        if (!inPlace) {
+            AwaitReads(0, 0, width * s, height * s);
             CopyRect(pixels, stride, 0, 0, width, height);
+        }
         if (pixmap_ != None) {
             // Filled before it becomes the background, so that the server never paints from
             // a pixmap of undefined pixels.
@@ -287,8 +289,12 @@ void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int widt
             int r = std::min(width, rects[i].right), b = std::min(height, rects[i].bottom);
             if (l >= r || t >= b)
                 continue;
-            if (!inPlace)
+            if (!inPlace) {
+                // The server reads shared pixels when it gets to the put; they do not change
+                // under it.
+                AwaitReads(l * s, t * s, r * s, b * s);
                 CopyRect(pixels, stride, l, t, r, b);
+            }
             show(l * s, t * s, (r - l) * s, (b - t) * s);
         }
     }
@@ -307,6 +313,79 @@ bool SurfaceImage::Repaint(Window window, GC gc, int x, int y, int width, int he
     int r = std::min(image_->width, x + width), b = std::min(image_->height, y + height);
     Put(window, gc, l, t, r - l, b - t);
     return true;
+}
+
+void SurfaceImage::PutsRead(XID segment, unsigned long serial)
+{
+    if (!shared_ || segment != segment_.id)
+        return;
+    // The server handles our requests in order: a put's completion tells of every put before.
+    while (!reading_.empty() && reading_.front().serial <= serial)
+        reading_.pop_front();
+}
+
+bool SurfaceImage::Reading(int left, int top, int right, int bottom) const
+{
+    for (const PendingRead& p : reading_)
+        if (p.left < right && left < p.right && p.top < bottom && top < p.bottom)
+            return true;
+    return false;
+}
+
+namespace {
+
+struct Completion {
+    int eventBase;
+    XID segment;
+};
+
+Bool IsCompletionOf(Display*, XEvent* ev, XPointer data)
+{
+    const auto* want = reinterpret_cast<const Completion*>(data);
+    XID segment = 0;
+    unsigned long serial = 0;
+    return ShmCompletionOf(*ev, want->eventBase, &segment, &serial) && segment == want->segment;
+}
+
+// How long a put's completion is waited for before the server is asked directly (a round trip
+// after which it has read every put before): the event of a put that failed never comes.
+constexpr int kCompletionPatienceMs = 500;
+
+}  // namespace
+
+void SurfaceImage::AwaitReads(int left, int top, int right, int bottom)
+{
+    Display* d = ctx_.display;
+    Completion want{ctx_.shmEventBase, segment_.id};
+    if (direct_ && Reading(left, top, right, bottom)) {
+        XSync(d, False);  // its puts send no completion
+        reading_.clear();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCompletionPatienceMs);
+    while (Reading(left, top, right, bottom)) {
+        XEvent ev;
+        // Takes our completions alone from the queue, reading what the server sent meanwhile,
+        // and sends what is still buffered when there is none.
+        if (XCheckIfEvent(d, &ev, IsCompletionOf, reinterpret_cast<XPointer>(&want))) {
+            XID segment = 0;
+            unsigned long serial = 0;
+            ShmCompletionOf(ev, ctx_.shmEventBase, &segment, &serial);
+            PutsRead(segment, serial);
+            continue;
+        }
+        if (ShmAttachRefused()) {
+            reading_.clear();  // the server never saw these pixels
+            return;
+        }
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline - std::chrono::steady_clock::now()).count();
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        if (remaining <= 0 || poll(&fd, 1, static_cast<int>(remaining)) == 0) {
+            XSync(d, False);
+            reading_.clear();
+            return;
+        }
+    }
 }
 
 }  // namespace win16::x11

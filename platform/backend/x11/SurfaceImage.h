@@ -8,6 +8,8 @@
 #include "ShmRequests.h"
 #include "X11Context.h"
 
+#include <deque>
+
 namespace win16::x11 {
 
 class SurfaceImage {
@@ -34,6 +36,9 @@ public:
     // as a plain image from now on, the current frame again whole.
     void StopSharing(Window window, GC gc);
     void Release();
+    // The server has read the pixels of every put of this image up to `serial` (a completion
+    // event for `segment`; those of other images are ignored).
+    void PutsRead(XID segment, unsigned long serial);
 
 private:
     bool Allocate(int width, int height);
@@ -44,6 +49,10 @@ private:
     void AllocatePixmap(Window window);
     uint32_t HostPixel(uint32_t rgb) const;
     bool DirectLayout() const;
+    // Waits until the server has read every put of pixels in the area (image pixels, scaled,
+    // half-open) that is still pending, and returns at once when none is.
+    void AwaitReads(int left, int top, int right, int bottom);
+    bool Reading(int left, int top, int right, int bottom) const;
 
     X11Context& ctx_;
     XImage* image_ = nullptr;
@@ -51,7 +60,13 @@ private:
     SharedSegment segment_;  // the pixels' memory, when it is a shared segment
     bool shared_ = false;    // and the server reads them from there once it has the segment
     bool attachDue_ = false; // which it is given after the image's first put, a plain one
-    bool putPending_ = false;  // the server may still read the shared pixels
+    // The shared puts the server may still be reading, oldest first: the pixels of each must
+    // not change until its completion event comes.
+    struct PendingRead {
+        unsigned long serial;
+        int left, top, right, bottom;  // image pixels, scaled
+    };
+    std::deque<PendingRead> reading_;
     bool direct_ = false;      // the platform draws into the image itself
     bool fresh_ = false;       // made for the platform to draw into: not yet put at all
     int width_ = 0, height_ = 0;  // unscaled

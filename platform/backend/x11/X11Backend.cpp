@@ -148,9 +148,11 @@ bool X11Backend::Open()
     shmQuery.QueryExtension(d, "MIT-SHM");
     wmAttributes_.GetWindowAttributes(d, ctx_.root);
     InternAtoms(d, &ctx_.atoms);
-    ctx_.shm = shmQuery.Wait() && shmQuery.ExtensionPresent(&ctx_.shmOpcode);
-    if (ctx_.shm)
+    ctx_.shm = shmQuery.Wait() && shmQuery.ExtensionPresent(&ctx_.shmOpcode, &ctx_.shmEventBase);
+    if (ctx_.shm) {
         WatchShmAttach(ctx_.shmOpcode);
+        WatchShmCompletions(d, ctx_.shmEventBase);
+    }
     wmSupported_.GetProperty(d, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, kMaxSupported);
     wmAsked_ = true;
     ctx_.scale = ReadScaleFactor();

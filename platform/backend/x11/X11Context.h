@@ -44,6 +44,7 @@ struct X11Context {
     int scale = 1;
     bool shm = false;  // the server takes our shared-memory images
     int shmOpcode = 0;  // MIT-SHM's request code
+    int shmEventBase = 0;  // and its event's, the completion of a put
     std::string hostName;
 };
 

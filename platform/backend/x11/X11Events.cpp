@@ -87,6 +87,15 @@ bool X11Backend::PointerEntersOursNext()
 
 bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
 {
+    // The server has read the pixels of a frame's puts: the next frame may change them.
+    XID segment = 0;
+    unsigned long serial = 0;
+    if (ctx_.shmEventBase && ShmCompletionOf(xev, ctx_.shmEventBase, &segment, &serial)) {
+        for (auto& [id, s] : surfaces_)
+            if (s.image)
+                s.image->PutsRead(segment, serial);
+        return false;
+    }
     // Held keys should repeat as presses alone, without a release between them. Asked for at
     // the first key, long before the key's first repeat (a round trip the start need not wait
     // for).
