@@ -130,6 +130,34 @@ inline void ColorsOf(const IconBlockView& v, const uint8_t* row, int x0, int x1,
     }
 }
 
+// The first pixel in [x, end) whose colour is not black, or end: four pixels at a time where
+// their bytes are all zero.
+template <int Bits>
+inline int SkipBlack(const uint8_t* row, int x, int end)
+{
+    if constexpr (Bits == 24) {
+        for (; x + 4 <= end; x += 4) {
+            uint32_t a, b, c;
+            std::memcpy(&a, row + size_t(x) * 3, 4);
+            std::memcpy(&b, row + size_t(x) * 3 + 4, 4);
+            std::memcpy(&c, row + size_t(x) * 3 + 8, 4);
+            if (a | b | c)
+                break;
+        }
+        while (x < end && !(row[x * 3] | row[x * 3 + 1] | row[x * 3 + 2]))
+            x++;
+    } else if constexpr (Bits == 8) {
+        const uint32_t* palette = Palette256();
+        while (x < end && palette[row[x]] == 0)
+            x++;
+    } else {
+        // Index 0 of the VGA palette is its only black.
+        while (x < end && ((x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4) == 0)
+            x++;
+    }
+    return x;
+}
+
 // The first pixel in [x, end) whose mask bit is set (flip 0) or clear (flip 0xFF), or end when
 // there is none: four bytes of the mask at a time where they lie whole inside the span, else a
 // byte at a time.
@@ -190,6 +218,8 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
                 }
                 x = end;
                 end = NextWithMask(mask, x, x1, 0xFF);
+                // Under the mask most pixels are black, which leaves the screen as it is.
+                x = SkipBlack<Bits>(colorRow, x, end);
                 out = line + (sx + x);
                 if (end > x) {
                     ColorsOf<Bits>(v, colorRow, x, end, colors);
