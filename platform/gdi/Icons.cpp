@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -144,8 +145,13 @@ inline int SkipBlack(const uint8_t* row, int x, int end)
             if (a | b | c)
                 break;
         }
-        while (x < end && !(row[x * 3] | row[x * 3 + 1] | row[x * 3 + 2]))
-            x++;
+        // A pixel's three bytes and the next one as a word, as in ColorsOf.
+        constexpr uint32_t kRgb = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+        for (uint32_t word; x < end; x++) {
+            std::memcpy(&word, row + size_t(x) * 3, 4);
+            if (word & kRgb)
+                break;
+        }
     } else if constexpr (Bits == 8) {
         const uint32_t* palette = Palette256();
         while (x < end && palette[row[x]] == 0)
@@ -182,16 +188,69 @@ inline int NextWithMask(const uint8_t* mask, int x, int end, uint8_t flip)
     return end;
 }
 
-// Draws the block straight from its bytes, a row at a time, in runs that the mask cuts: opaque
-// runs decode into the surface's row (or through a row of their own where the screen's depth
-// reduces their colours), runs under the mask XOR their colours other than black. Nothing
-// decoded is kept between draws: a row decodes at about the cost of copying a kept one.
+// The runs that an icon's mask cuts its rows into, opaque or masked, by row. They depend on the
+// mask alone, so they are kept by the mask's bytes (a copy of them, a few hundred bytes an icon),
+// and every icon with the same mask shares them; the colours are read from the block at each
+// draw, so a block whose colours changed draws them.
+struct MaskRuns {
+    int width = 0, height = 0;
+    std::vector<uint8_t> mask;
+    struct Run {
+        int16_t x0, x1;
+        bool opaque;
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowStart;  // the runs of row y are [rowStart[y], rowStart[y + 1])
+};
+
+const MaskRuns& RunsOf(const IconBlockView& v)
+{
+    static std::vector<MaskRuns> kept;  // most recently used last
+    const size_t bytes = v.maskStride * size_t(v.height);
+    for (size_t i = kept.size(); i-- > 0;) {
+        const MaskRuns& k = kept[i];
+        if (k.width == v.width && k.height == v.height && std::memcmp(k.mask.data(), v.mask, bytes) == 0) {
+            if (i + 1 != kept.size())
+                std::swap(kept[i], kept.back());
+            return kept.back();
+        }
+    }
+    constexpr size_t kKept = 64;
+    if (kept.size() >= kKept)
+        kept.erase(kept.begin());
+    MaskRuns& m = kept.emplace_back();
+    m.width = v.width;
+    m.height = v.height;
+    m.mask.assign(v.mask, v.mask + bytes);
+    m.runs.reserve(size_t(v.height));
+    m.rowStart.assign(size_t(v.height) + 1, 0);
+    for (int y = 0; y < v.height; y++) {
+        const uint8_t* mask = v.mask + size_t(y) * v.maskStride;
+        for (int x = 0; x < v.width;) {
+            int end = NextWithMask(mask, x, v.width, 0);
+            if (end > x)
+                m.runs.push_back({int16_t(x), int16_t(end), true});
+            x = end;
+            end = NextWithMask(mask, x, v.width, 0xFF);
+            if (end > x)
+                m.runs.push_back({int16_t(x), int16_t(end), false});
+            x = end;
+        }
+        m.rowStart[size_t(y) + 1] = uint32_t(m.runs.size());
+    }
+    return m;
+}
+
+// Draws the block a row at a time in the runs its mask cuts: opaque runs decode straight into
+// the surface's row (or through a row of their own where the screen's depth reduces their
+// colours), runs under the mask XOR their colours other than black.
 template <int Bits>
 void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
 {
     IRect box = IRect{sx, sy, sx + v.width, sy + v.height}.intersect(dc.ClipBounds());
     if (box.empty())
         return;
+    const MaskRuns& m = RunsOf(v);
     int depth = dc.Depth();
     bool exact = depth == 24 || depth == Bits;  // palette colours at their own depth
     Surface& s = *dc.surface;
@@ -204,30 +263,30 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
         for (int y = r.top; y < r.bottom; y++) {
             int iy = y - sy;
             const uint8_t* colorRow = v.color + size_t(iy) * v.colorStride;
-            const uint8_t* mask = v.mask + size_t(iy) * v.maskStride;
             uint32_t* line = s.row(y);
-            for (int x = x0; x < x1;) {
-                int end = NextWithMask(mask, x, x1, 0);
-                uint32_t* out = line + (sx + x);
-                if (end > x && exact) {
-                    ColorsOf<Bits>(v, colorRow, x, end, out);
-                } else if (end > x) {
-                    ColorsOf<Bits>(v, colorRow, x, end, colors);
-                    for (int i = 0; i < end - x; i++)
-                        out[i] = ReduceToDepth(depth, colors[i]);
+            for (uint32_t k = m.rowStart[size_t(iy)]; k < m.rowStart[size_t(iy) + 1]; k++) {
+                const MaskRuns::Run& run = m.runs[k];
+                int a = std::max<int>(run.x0, x0), b = std::min<int>(run.x1, x1);
+                if (a >= b)
+                    continue;
+                if (!run.opaque)
+                    a = SkipBlack<Bits>(colorRow, a, b);  // most pixels under the mask are black
+                if (a >= b)
+                    continue;
+                uint32_t* out = line + (sx + a);
+                if (run.opaque && exact) {
+                    ColorsOf<Bits>(v, colorRow, a, b, out);
+                    continue;
                 }
-                x = end;
-                end = NextWithMask(mask, x, x1, 0xFF);
-                // Under the mask most pixels are black, which leaves the screen as it is.
-                x = SkipBlack<Bits>(colorRow, x, end);
-                out = line + (sx + x);
-                if (end > x) {
-                    ColorsOf<Bits>(v, colorRow, x, end, colors);
-                    for (int i = 0; i < end - x; i++)
+                ColorsOf<Bits>(v, colorRow, a, b, colors);
+                if (run.opaque) {
+                    for (int i = 0; i < b - a; i++)
+                        out[i] = ReduceToDepth(depth, colors[i]);
+                } else {
+                    for (int i = 0; i < b - a; i++)
                         if (colors[i] != 0)
                             out[i] = Rop2(depth, R2_XORPEN, out[i], colors[i]);
                 }
-                x = end;
             }
         }
     }
