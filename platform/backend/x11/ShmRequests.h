@@ -1,6 +1,7 @@
-// The four MIT-SHM requests the backend uses, sent over Xlib as requests of our own: the
-// extension's client library (libXext) would be mapped by every program for them alone, and asks
-// the server two more questions at the start (its version, and the Generic Event extension).
+// The four MIT-SHM requests the backend uses, sent over Xlib as requests of our own, and the
+// extension's one event, the completion of a put: the extension's client library (libXext) would
+// be mapped by every program for them alone, and asks the server two more questions at the start
+// (its version, and the Generic Event extension).
 // The extension is found with the same QueryExtension as any other (see AsyncReply.h).
 #pragma once
 
