@@ -83,10 +83,10 @@ bool SurfaceImage::AllocateShared(int scaledWidth, int scaledHeight)
     segment.id = XAllocID(ctx_.display);
     image->data = segment.address;
     // Linux lets the server attach a segment already marked for removal while we hold it, so
-    // it goes as soon as both sides let go. The attach itself waits for the image's first put
-    // (Put): a server takes a new segment and first reads its pages far more slowly than it
-    // takes the same pixels over the connection, and the first frame is the one the user waits
-    // for.
+    // it goes as soon as both sides let go. The attach itself waits for the end of the image's
+    // first frame (Update), which goes over the connection: a server takes a new segment and
+    // first reads its pages far more slowly than it takes the same pixels, and the first frame
+    // is the one the user waits for.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     image_ = image;
     segment_ = segment;
@@ -214,8 +214,6 @@ void SurfaceImage::Put(Drawable target, GC gc, int x, int y, int width, int heig
     } else {
         // Xlib has written the pixels out by the time it returns: nothing is left pending.
         XPutImage(ctx_.display, target, gc, image_, x, y, x, y, width, height);
-        if (attachDue_)
-            Attach();  // the server takes the segment while the program goes on
     }
 }
 
@@ -302,6 +300,10 @@ void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int widt
     // the server has read these, the server shows part of that frame a moment early, and the
     // frame's own present puts every pixel it changed again. The image is only let go after
     // a sync (Release).
+    // The segment goes to the server behind the whole frame (its background and clearing
+    // included), so that taking it does not hold the frame's showing up.
+    if (attachDue_)
+        Attach();
     XFlush(ctx_.display);
 }
 

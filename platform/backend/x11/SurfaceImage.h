@@ -59,7 +59,7 @@ private:
     Pixmap pixmap_ = None;  // the window's background, image_'s size
     SharedSegment segment_;  // the pixels' memory, when it is a shared segment
     bool shared_ = false;    // and the server reads them from there once it has the segment
-    bool attachDue_ = false; // which it is given after the image's first put, a plain one
+    bool attachDue_ = false; // which it is given after the image's first frame, put plainly
     // The shared puts the server may still be reading, oldest first: the pixels of each must
     // not change until its completion event comes.
     struct PendingRead {
