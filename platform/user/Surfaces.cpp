@@ -56,9 +56,6 @@ uint32_t* HostPixelsOf(void* window, int width, int height)
 void CreateTopSurface(Window* w)
 {
     int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-    w->surface = std::make_unique<gdi::Surface>();
-    w->surface->MakePixelsWhenNeeded(nullptr, nullptr);
-    w->surface->resize(width, height);
     SurfaceDesc d;
     d.x = w->rect.left;
     d.y = w->rect.top;
@@ -72,7 +69,9 @@ void CreateTopSurface(Window* w)
     d.className = w->cls ? w->cls->name : std::string();
     d.transientFor = w->owner ? w->owner->surfaceId : 0;
     w->surfaceId = CurrentBackend().CreateSurface(d);
+    w->surface = std::make_unique<gdi::Surface>();
     w->surface->MakePixelsWhenNeeded(HostPixelsOf, w);
+    w->surface->resize(width, height);
     SyncSurfaceIcon(w);
     w->surfaceTopmost = d.topmost;
     w->surfaceShown = false;
