@@ -380,6 +380,8 @@ HWND SetCapture(HWND hwnd)
     if (!w || w == Desktop())
         return old;
     s.capture = hwnd;
+    // The host grabs the pointer only for a window on the screen.
+    ShowSurfaceNow(TopLevelOf(w));
     CurrentBackend().GrabPointer(TopLevelOf(w)->surfaceId);
     return old;
 }

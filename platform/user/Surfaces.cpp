@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "Paint.h"
 #include "platform/gdi/GdiInternal.h"
 
 namespace win16::wm {
@@ -75,6 +76,7 @@ void CreateTopSurface(Window* w)
     SyncSurfaceIcon(w);
     w->surfaceTopmost = d.topmost;
     w->surfaceShown = false;
+    w->surfaceShowPending = false;
 }
 
 void SyncSurfaceIcon(Window* w)
@@ -99,6 +101,7 @@ void DestroyTopSurface(Window* w)
         CurrentBackend().DestroySurface(w->surfaceId);
     w->surfaceId = 0;
     w->surfaceShown = false;
+    w->surfaceShowPending = false;
 }
 
 void SyncSurfaceGeometry(Window* w)
@@ -118,11 +121,59 @@ void SyncSurfaceVisibility(Window* w)
     if (shown == w->surfaceShown)
         return;
     w->surfaceShown = shown;
-    if (shown)
+    if (shown) {
+        // A window put on the screen before it has painted shows the host's blank for a
+        // moment, and a picture that builds up as its parts paint: it goes to the host whole,
+        // from FlushPresents, and is shown with it.
         w->surface->dirty.add(IRect{0, 0, w->surface->width, w->surface->height});
-    else
-        w->surface->dirty.clear();
-    CurrentBackend().ShowSurface(w->surfaceId, shown);
+        w->surfaceShowPending = true;
+        w->surfaceShowSince = CurrentBackend().NowMs();
+        return;
+    }
+    w->surface->dirty.clear();
+    w->surfaceShowPending = false;
+    CurrentBackend().ShowSurface(w->surfaceId, false);
+}
+
+namespace {
+
+// A window that invalidates itself at every paint would otherwise never be shown.
+constexpr uint32_t kShowWaitMs = 100;
+
+void PresentDirty(Window* w, std::vector<Backend::Rect>& rects)
+{
+    gdi::Surface* s = w->surface.get();
+    if (s->dirty.empty())
+        return;
+    Backend& backend = CurrentBackend();
+    rects.clear();
+    for (const IRect& r : s->dirty.rects())
+        rects.push_back(Backend::Rect{r.left, r.top, r.right, r.bottom});
+    s->dirty.clear();
+    // A surface draws into the backend's own image where it has one: its first pixels are
+    // made there (MakePixelsWhenNeeded), and after a change of size what it holds is copied
+    // into an image of the new size once, at its next frame.
+    if (!s->shared)
+        s->UseHostPixels(backend.SurfacePixels(w->surfaceId, s->width, s->height));
+    backend.Present(w->surfaceId, s->data(), s->width, s->height, s->width, rects.data(),
+                    int(rects.size()));
+}
+
+void ShowPending(Window* w, std::vector<Backend::Rect>& rects)
+{
+    PresentDirty(w, rects);
+    w->surfaceShowPending = false;
+    CurrentBackend().ShowSurface(w->surfaceId, true);
+}
+
+}  // namespace
+
+void ShowSurfaceNow(Window* w)
+{
+    if (w && w->surface && w->surfaceShowPending) {
+        std::vector<Backend::Rect> rects;
+        ShowPending(w, rects);
+    }
 }
 
 void SyncSurfaceTopmost(Window* w)
@@ -157,27 +208,24 @@ void RaiseTopSurface(Window* w)
 
 void FlushPresents()
 {
-    Backend& backend = CurrentBackend();
     std::vector<Backend::Rect> rects;
     for (Window* w : Desktop()->children) {
         gdi::Surface* s = w->surface.get();
-        if (!s || s->dirty.empty())
+        if (!s)
             continue;
         if (!w->surfaceShown) {
             s->dirty.clear();
             continue;
         }
-        rects.clear();
-        for (const IRect& r : s->dirty.rects())
-            rects.push_back(Backend::Rect{r.left, r.top, r.right, r.bottom});
-        s->dirty.clear();
-        // A surface draws into the backend's own image where it has one: its first pixels are
-        // made there (MakePixelsWhenNeeded), and after a change of size what it holds is copied
-        // into an image of the new size once, at its next frame.
-        if (!s->shared)
-            s->UseHostPixels(backend.SurfacePixels(w->surfaceId, s->width, s->height));
-        backend.Present(w->surfaceId, s->data(), s->width, s->height, s->width,
-                        rects.data(), int(rects.size()));
+        if (!w->surfaceShowPending) {
+            PresentDirty(w, rects);
+            continue;
+        }
+        // Not yet on the screen: its picture goes to the host in one frame once nothing in it
+        // is left to paint, and the host shows it with that picture.
+        bool waited = int32_t(CurrentBackend().NowMs() - w->surfaceShowSince) >= int32_t(kShowWaitMs);
+        if (waited || !FindWindowToPaint(w->hwnd))
+            ShowPending(w, rects);
     }
 }
 

@@ -9,8 +9,12 @@ void CreateTopSurface(Window* w);
 void DestroyTopSurface(Window* w);
 // The surface follows the window's rectangle (pixels kept where they still fit).
 void SyncSurfaceGeometry(Window* w);
-// Shown when the window is visible and not minimized.
+// Shown when the window is visible and not minimized. The host puts a window on the screen
+// once its first picture is whole: at the first present after its whole tree has painted.
 void SyncSurfaceVisibility(Window* w);
+// A top-level whose show the host has not been told of yet is shown now, with what it has
+// painted so far: for what the host allows only on a window on the screen (a pointer grab).
+void ShowSurfaceNow(Window* w);
 void SyncSurfaceTopmost(Window* w);
 void SyncSurfaceTitle(Window* w);
 void SyncSurfaceDrops(Window* w);

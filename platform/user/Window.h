@@ -61,6 +61,9 @@ struct Window {
     SurfaceId surfaceId = 0;
     std::unique_ptr<gdi::Surface> surface;
     bool surfaceShown = false;
+    // Shown, but the host is told only once its first picture is whole (or kShowWaitMs on).
+    bool surfaceShowPending = false;
+    uint32_t surfaceShowSince = 0;
     bool surfaceTopmost = false;
     bool surfaceAcceptsDrops = false;
 };

@@ -129,7 +129,9 @@ TEST_F(UserActivation, HidingTheActiveWindowActivatesAnother)
     EXPECT_EQ(GetActiveWindow(), a);
     ShowWindow(b, SW_SHOW);
     EXPECT_EQ(GetActiveWindow(), b);
+    desk.Pump();
     win16::SurfaceId surface = desk.Backend().SurfaceAt(450, 150);
+    ASSERT_NE(surface, 0u);
     ShowWindow(b, SW_SHOWMINNOACTIVE);
     EXPECT_TRUE(IsIconic(b));
     EXPECT_TRUE(IsWindowVisible(b));

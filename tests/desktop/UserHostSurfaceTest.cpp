@@ -48,9 +48,15 @@ TEST(HostSurfaceBoxes, AMessageBoxWithoutOwnerIsAnOrdinaryDialog)
 {
     TestDesktop desk;
     bool seen = false;
+    HWND shown = 0;
     desk.AnswerBoxes([&](const TestDesktop::Box& box) {
+        shown = box.hwnd;
+        return 0;
+    });
+    // Looked at once the box waits for its answer: the host shows it with its first picture.
+    desk.WhenIdle([&] {
         RECT r;
-        GetWindowRect(box.hwnd, &r);
+        GetWindowRect(shown, &r);
         const win16::HeadlessBackend::SurfaceState* s =
             desk.Backend().Surface(desk.Backend().SurfaceAt(r.left + 5, r.top + 5));
         if (s) {
@@ -58,7 +64,7 @@ TEST(HostSurfaceBoxes, AMessageBoxWithoutOwnerIsAnOrdinaryDialog)
             EXPECT_FALSE(s->desc.accessory);
             EXPECT_EQ(s->desc.kind, win16::SurfaceKind::Dialog);
         }
-        return IDOK;
+        desk.Key(VK_RETURN);
     });
     MessageBox(0, "Text", "Title", MB_OK);
     EXPECT_TRUE(seen);
@@ -104,3 +110,90 @@ TEST(HostSurfaceIcon, IsTheClassIconWithItsMask)
 }
 
 }  // namespace
+
+// The host puts a window on the screen once its picture is whole, children included: never a
+// blank, nor a picture that builds up as its parts paint.
+namespace firstpicture {
+
+int g_paintsLeft = 0;  // a window that invalidates itself at each of its next paints
+
+LRESULT CALLBACK RedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_PAINT)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    EndPaint(hwnd, &ps);
+    if (g_paintsLeft > 0) {
+        --g_paintsLeft;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return 0;
+}
+
+void RegisterRed()
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RedProc;
+    wc.hInstance = 0;
+    wc.lpszClassName = "FirstPictureRed";
+    RegisterClass(&wc);
+}
+
+}  // namespace firstpicture
+
+TEST(HostSurfaceShow, AWindowIsShownWithItsWholeFirstPicture)
+{
+    TestDesktop desk;
+    firstpicture::RegisterRed();
+    MessageLog::RegisterClass("FirstPictureTop", 0, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HWND top = CreateWindow("FirstPictureTop", "Top", WS_POPUP, 100, 100, 200, 100, 0, 0, 0, nullptr);
+    HWND child = CreateWindow("FirstPictureRed", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, 0, 0, nullptr);
+    ASSERT_NE(child, 0);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);  // the top-level paints; its child is still to paint
+    EXPECT_TRUE(IsWindowVisible(top));
+    EXPECT_EQ(desk.Backend().SurfaceAt(150, 150), 0u) << "on the screen before its child painted";
+
+    desk.Pump();
+    const win16::HeadlessBackend::SurfaceState* s = desk.Backend().Surface(desk.Backend().SurfaceAt(150, 150));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->presents, 1) << "the first picture went to the host in parts";
+    EXPECT_EQ(s->pixels[size_t(20) * 200 + 20], 0xFF0000u) << "the child";
+    EXPECT_EQ(s->pixels[size_t(80) * 200 + 150], 0xFFFFFFu) << "the top-level's background";
+
+    // Hidden and shown again, it waits for its picture again.
+    ShowWindow(top, SW_HIDE);
+    desk.Pump();
+    EXPECT_EQ(desk.Backend().SurfaceAt(150, 150), 0u);
+    ShowWindow(top, SW_SHOW);
+    EXPECT_EQ(desk.Backend().SurfaceAt(150, 150), 0u);
+    desk.Pump();
+    EXPECT_NE(desk.Backend().SurfaceAt(150, 150), 0u);
+}
+
+// A window that keeps asking to paint is shown all the same once a moment has passed.
+TEST(HostSurfaceShow, AWindowThatKeepsPaintingIsShownAfterAMoment)
+{
+    TestDesktop desk;
+    firstpicture::RegisterRed();
+    HWND top = CreateWindow("FirstPictureRed", "Top", WS_POPUP, 100, 100, 200, 100, 0, 0, 0, nullptr);
+    ASSERT_NE(top, 0);
+    firstpicture::g_paintsLeft = 100000;
+    ShowWindow(top, SW_SHOW);
+    MSG msg;
+    for (int i = 0; i < 1000 && !desk.Backend().SurfaceAt(150, 150); ++i) {
+        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        desk.Backend().AdvanceClock(1);
+    }
+    EXPECT_NE(desk.Backend().SurfaceAt(150, 150), 0u);
+    EXPECT_GT(firstpicture::g_paintsLeft, 0);
+    firstpicture::g_paintsLeft = 0;
+    desk.Pump();
+}

@@ -3,6 +3,7 @@
 // as it did before once the window has gone past (with openbox and without).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -89,5 +90,35 @@ TEST_P(SkimbellExpose, AWindowDraggedAcrossTheBarCostsItNothing)
 
 INSTANTIATE_TEST_SUITE_P(X11, SkimbellExpose, ::testing::Values(false, true),
                          WindowManagerName);
+
+// The bar comes on the screen with its whole picture, buttons and icons included: the server
+// shows no blank window first, and no picture that builds up as its buttons paint.
+TEST(SkimbellFirstPicture, TheBarAppearsWhole)
+{
+    Harness h;
+    E2E_REQUIRE(h);
+    Bar bar(h);
+    REQUIRE_BAR(bar);
+    bar.WriteIni("X=50\nY=50\n");
+    std::vector<PrpButton> buttons;
+    for (int i = 0; i < 10; ++i) {
+        std::string icon = h.Dir() + "/icon" + std::to_string(i) + ".ico";
+        h.WriteFile(icon, SolidIcon(1 + i));
+        buttons.push_back({"Z:\\bin\\true", "", DosPath(icon), "", 0, 1, 16});
+    }
+    bar.WritePrp(PrpBytes(buttons));
+    // The first start makes the icons' images from their files; the second is the one watched.
+    ASSERT_TRUE(bar.Start(50, 50, 198, 132)) << bar.Output();
+    kill(bar.Pid(), SIGTERM);
+    ASSERT_TRUE(bar.Exited());
+
+    e2e::Piped watch = h.StartPiped({Harness::BinPath("first-picture")});
+    std::string line;
+    ASSERT_TRUE(h.ReadLine(watch, "watching", &line));
+    ASSERT_TRUE(bar.Start(50, 50, 198, 132)) << bar.Output();
+    ASSERT_TRUE(h.ReadLine(watch, "differs ", &line, 10000));
+    EXPECT_EQ(line, "differs 0") << "the bar's first picture on the screen was not its whole picture";
+    h.Screenshot("first-picture");
+}
 
 }  // namespace
