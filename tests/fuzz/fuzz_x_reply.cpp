@@ -1,7 +1,7 @@
 // A reply of the X server to a question the backend asks itself, as Xlib hands it over. The
 // input's first byte picks the question (QueryExtension, GetWindowAttributes, GetProperty,
-// GetInputFocus), the next four the most items a GetProperty asks for, and the rest is the
-// buffer. Whatever the length and count words claim, nothing is kept past the buffer or past
+// GetInputFocus; an InternAtom's reply is read as theirs are), the next four the most items a
+// GetProperty asks for, and the rest is the buffer. Whatever the length and count words claim, nothing is kept past the buffer or past
 // what the question can bring, and every item read is a word of the buffer.
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     (void)reply.AllEventMasks();
     (void)reply.Focus();
+    uint32_t atom = 0;
+    std::memcpy(&atom, buffer + ReplyBytes::kAtom, 4);
+    if (reply.AtomValue() != atom)
+        abort();  // an InternAtom's answer is the word the server sent
 
     uint32_t type = 0;
     std::memcpy(&type, buffer + ReplyBytes::kPropertyType, 4);

@@ -95,6 +95,11 @@ TEST(ReplyBytes, WordsOutsideTheReplyReadAsNothing)
     Put32(focus, ReplyBytes::kFocus, 0x00400007);
     EXPECT_EQ(Take(focus, 32).Focus(), 0x00400007u);
     EXPECT_EQ(ReplyBytes().Focus(), 0u);
+
+    Bytes atom = Reply(32, 0);
+    Put32(atom, ReplyBytes::kAtom, 0x000001A2);
+    EXPECT_EQ(Take(atom, 32).AtomValue(), 0x1A2u);
+    EXPECT_EQ(ReplyBytes().AtomValue(), 0u);
 }
 
 TEST(ReplyBytes, PropertyItemsAreBoundedByTheReplyAndTheQuestion)

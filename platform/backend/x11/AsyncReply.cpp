@@ -74,6 +74,8 @@ void AsyncReply::Cancel()
 
 bool AsyncReply::Wait()
 {
+    if (state_ == State::Asked)
+        XEventsQueued(display_, QueuedAfterReading);  // a reply already come is taken now
     if (state_ == State::Asked) {
         XSync(display_, False);  // every reply before the sync's own has been read then
         if (state_ == State::Asked) {
@@ -155,6 +157,21 @@ static_assert(ReplyBytes::kItemCount == offsetof(xGetPropertyReply, nItems));
 static_assert(ReplyBytes::kFixed == sizeof(xGetPropertyReply));
 static_assert(ReplyBytes::kFocus == offsetof(xGetInputFocusReply, focus));
 
+void AsyncReply::InternAtom(Display* dpy, const char* name)
+{
+    LockDisplay(dpy);
+    Ask(dpy, NextRequest(dpy), sizeof(xInternAtomReply));
+    xInternAtomReq* req;
+    GetReq(InternAtom, req);
+    const long n = static_cast<long>(std::strlen(name));
+    req->onlyIfExists = xFalse;
+    req->nbytes = static_cast<CARD16>(n);
+    req->length += static_cast<CARD16>((n + 3) >> 2);
+    Data(dpy, name, n);
+    UnlockDisplay(dpy);
+    WIN16_SYNC_HANDLE(dpy);
+}
+
 bool AsyncReply::ExtensionPresent(int* opcode, int* firstEvent) const
 {
     return state_ == State::Answered && reply_.ExtensionPresent(opcode, firstEvent);
@@ -175,6 +192,44 @@ std::vector<long> AsyncReply::Items(Atom type) const
 Window AsyncReply::Focus() const
 {
     return state_ == State::Answered ? reply_.Focus() : None;
+}
+
+Atom AsyncReply::AtomValue() const
+{
+    return state_ == State::Answered ? reply_.AtomValue() : None;
+}
+
+void AtomQuestions::Ask(Display* d, Atoms* atoms)
+{
+    Cancel();
+    auto ask = [&](const char* name, Atom* slot) {
+        questions_.push_back(std::make_unique<AsyncReply>());
+        questions_.back()->InternAtom(d, name);
+        slots_.push_back(slot);
+    };
+#define WIN16_X11_ASK_ATOM(name) ask(#name, &atoms->name);
+    WIN16_X11_ATOMS(WIN16_X11_ASK_ATOM)
+#undef WIN16_X11_ASK_ATOM
+    ask("text/uri-list", &atoms->textUriList);
+}
+
+void AtomQuestions::Settle()
+{
+    // The first Wait that finds its reply missing makes the round trip that brings them all.
+    for (size_t i = 0; i < questions_.size(); ++i) {
+        questions_[i]->Wait();
+        *slots_[i] = questions_[i]->AtomValue();
+    }
+    questions_.clear();
+    slots_.clear();
+}
+
+void AtomQuestions::Cancel()
+{
+    for (auto& q : questions_)
+        q->Cancel();
+    questions_.clear();
+    slots_.clear();
 }
 
 }  // namespace win16::x11

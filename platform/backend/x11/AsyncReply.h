@@ -35,6 +35,7 @@ public:
     // At most maxItems 32-bit items of the property.
     void GetProperty(Display* d, Window w, Atom property, Atom type, uint32_t maxItems);
     void GetInputFocus(Display* d, std::function<void(const AsyncReply&)> onAnswer);
+    void InternAtom(Display* d, const char* name);
 
     State state() const { return state_; }
     // The reply came, or came now after a round trip; false when an error came instead (it went
@@ -49,6 +50,7 @@ public:
     unsigned long AllEventMasks() const;                      // GetWindowAttributes
     std::vector<long> Items(Atom type) const;                 // GetProperty, format 32
     Window Focus() const;                                     // GetInputFocus
+    Atom AtomValue() const;                                   // InternAtom; None without one
 
 private:
     struct Hook;
@@ -62,6 +64,22 @@ private:
     uint32_t maxItems_ = 0;             // of a GetProperty
     ReplyBytes reply_;                  // as much of the reply as the server sent and was asked for
     std::function<void(const AsyncReply&)> onAnswer_;
+};
+
+// The backend's atoms, asked for at the connection and taken when their replies come, so that
+// their round trip is made while the program does work of its own (its files, its settings).
+class AtomQuestions {
+public:
+    // Queues an InternAtom for each of the atoms, to be written into `atoms` by Settle.
+    void Ask(Display* d, Atoms* atoms);
+    // Writes the atoms, after the one round trip that is needed when a reply has not come yet.
+    void Settle();
+    bool Asked() const { return !questions_.empty(); }
+    void Cancel();
+
+private:
+    std::vector<std::unique_ptr<AsyncReply>> questions_;
+    std::vector<Atom*> slots_;
 };
 
 }  // namespace win16::x11

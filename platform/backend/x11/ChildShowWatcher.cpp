@@ -226,7 +226,14 @@ void ChildShowWatcher::Apply(Window window, int cmdShow)
         ev.xclient.data.l[3] = 1;  // a normal application asks
         XSendEvent(ctx_.display, ctx_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     } else {
-        XIconifyWindow(ctx_.display, window, ctx_.screen);
+        // As XIconifyWindow asks (ICCCM), with our own atom: Xlib's call asks the server for it.
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window;
+        ev.xclient.message_type = ctx_.atoms.WM_CHANGE_STATE;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = IconicState;
+        XSendEvent(ctx_.display, ctx_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     }
     XFlush(ctx_.display);
 }

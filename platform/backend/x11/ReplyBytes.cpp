@@ -57,6 +57,11 @@ std::vector<long> ReplyBytes::Items(uint32_t type, uint32_t maxItems) const
     return items;
 }
 
+uint32_t ReplyBytes::AtomValue() const
+{
+    return Word(kAtom);
+}
+
 uint32_t ReplyBytes::Focus() const
 {
     return Word(kFocus);

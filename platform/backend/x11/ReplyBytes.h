@@ -34,12 +34,14 @@ public:
     uint32_t AllEventMasks() const;                                     // GetWindowAttributes
     std::vector<long> Items(uint32_t type, uint32_t maxItems) const;    // GetProperty, format 32
     uint32_t Focus() const;                                             // GetInputFocus
+    uint32_t AtomValue() const;                                         // InternAtom
 
     // Where those words lie (in bytes from the reply's start).
     static constexpr size_t kPresent = 8, kMajorOpcode = 9, kFirstEvent = 10;  // QueryExtension
     static constexpr size_t kAllEventMasks = 32;                        // GetWindowAttributes
     static constexpr size_t kFormat = 1, kPropertyType = 8, kItemCount = 16;  // GetProperty
     static constexpr size_t kFocus = 8;                                 // GetInputFocus
+    static constexpr size_t kAtom = 8;                                  // InternAtom
 
 private:
     uint32_t Word(size_t offset) const;

@@ -96,8 +96,9 @@ X11Backend::X11Backend()
 X11Backend::~X11Backend()
 {
     if (ctx_.display) {
-        for (AsyncReply* r : {&focusCheck_, &wmAttributes_, &wmSupported_})
+        for (AsyncReply* r : {&focusCheck_, &wmAttributes_, &wmSupported_, &shmQuery_})
             r->Cancel();
+        atomQuestions_.Cancel();
         for (auto& [id, s] : surfaces_) {
             s.image.reset();
             XDestroyWindow(ctx_.display, s.window);
@@ -143,18 +144,11 @@ bool X11Backend::Open()
     // Selected before the window manager is asked about, so that a manager starting in between
     // is heard of.
     XSelectInput(d, ctx_.root, PropertyChangeMask);
-    // Both asked before the atoms, whose round trip brings their answers too.
-    AsyncReply shmQuery;
-    shmQuery.QueryExtension(d, "MIT-SHM");
+    // Asked now and taken at the first need (SettleStart): their round trip is made while the
+    // program starts, reads its files and makes its windows.
+    shmQuery_.QueryExtension(d, "MIT-SHM");
     wmAttributes_.GetWindowAttributes(d, ctx_.root);
-    InternAtoms(d, &ctx_.atoms);
-    ctx_.shm = shmQuery.Wait() && shmQuery.ExtensionPresent(&ctx_.shmOpcode, &ctx_.shmEventBase);
-    if (ctx_.shm) {
-        WatchShmAttach(ctx_.shmOpcode);
-        WatchShmCompletions(d, ctx_.shmEventBase);
-    }
-    wmSupported_.GetProperty(d, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, kMaxSupported);
-    wmAsked_ = true;
+    atomQuestions_.Ask(d, &ctx_.atoms);
     ctx_.scale = ReadScaleFactor();
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
@@ -188,6 +182,25 @@ bool X11Backend::Open()
     return true;
 }
 
+// What needs the atoms and the extension's answer: the first window, the first event read, the
+// first child watched.
+void X11Backend::SettleStart()
+{
+    if (!atomQuestions_.Asked())
+        return;
+    Display* d = ctx_.display;
+    atomQuestions_.Settle();
+    ctx_.shm = shmQuery_.Wait() && shmQuery_.ExtensionPresent(&ctx_.shmOpcode, &ctx_.shmEventBase);
+    shmQuery_.Cancel();
+    if (ctx_.shm) {
+        WatchShmAttach(ctx_.shmOpcode);
+        WatchShmCompletions(d, ctx_.shmEventBase);
+    }
+    wmSupported_.GetProperty(d, ctx_.root, ctx_.atoms._NET_SUPPORTED, XA_ATOM, kMaxSupported);
+    wmAsked_ = true;
+    XFlush(d);
+}
+
 // The server's clock, read from the time stamp of a property change on a window of our own
 // that is never shown. The window stays for the connection's life: clients that walk the
 // window tree (xdotool search) fail on a window that goes away under them.
@@ -198,8 +211,10 @@ void X11Backend::AskStartTime()
     attrs.event_mask = PropertyChangeMask;
     timeWindow_ = XCreateWindow(d, ctx_.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
                                 CWEventMask, &attrs);
+    // Any property does on a window of our own that nobody looks at; a predefined atom lets the
+    // question go with the first requests, before the replies of our own atoms have come.
     unsigned char nothing = 0;
-    XChangeProperty(d, timeWindow_, ctx_.atoms.WIN16_TIME, XA_STRING, 8, PropModeAppend, &nothing, 0);
+    XChangeProperty(d, timeWindow_, XA_INTEGER, XA_INTEGER, 8, PropModeAppend, &nothing, 0);
     startTimeAsked_ = true;
 }
 
@@ -212,6 +227,7 @@ void X11Backend::TakeStartTime(Time t)
 
 Time X11Backend::UserTime()
 {
+    SettleStart();
     if (startTimeAsked_) {
         XEvent ev;
         XIfEvent(ctx_.display, &ev,
@@ -300,6 +316,7 @@ void X11Backend::AskWindowManager()
 
 void X11Backend::SettleWindowManager()
 {
+    SettleStart();
     if (!wmAsked_)
         return;
     wmAsked_ = false;
@@ -413,6 +430,7 @@ void X11Backend::SendNetWmState(const Surface& s, bool add, Atom state)
 
 SurfaceId X11Backend::CreateSurface(const SurfaceDesc& desc)
 {
+    SettleStart();
     if (!ctx_.display)
         return 0;
     Display* d = ctx_.display;
@@ -452,8 +470,10 @@ SurfaceId X11Backend::CreateSurface(const SurfaceDesc& desc)
                         static_cast<int>(ctx_.hostName.size()));
     SetWindowType(s);
     if (!s.overrideRedirect) {
-        Atom protocols[] = {a.WM_DELETE_WINDOW, a.WM_TAKE_FOCUS};
-        XSetWMProtocols(d, s.window, protocols, 2);
+        // Set as XSetWMProtocols would, with our own atom for WM_PROTOCOLS: Xlib's call asks the
+        // server for the atom again.
+        SetLongProperty(d, s.window, a.WM_PROTOCOLS, XA_ATOM,
+                        {static_cast<long>(a.WM_DELETE_WINDOW), static_cast<long>(a.WM_TAKE_FOCUS)});
         XWMHints* wm = XAllocWMHints();
         wm->flags = InputHint | StateHint;
         wm->input = True;
@@ -783,6 +803,7 @@ void X11Backend::WarpPointer(int x, int y)
 
 void X11Backend::ApplyShowToChild(int pid, int cmdShow, const std::string& startupId)
 {
+    SettleStart();
     if (!ctx_.display)
         return;
     int ended = children_.Watch(pid, cmdShow, startupId, NowMs());
@@ -828,6 +849,7 @@ bool X11Backend::WaitEvent(HostEvent* ev, int timeoutMs)
 {
     if (!ctx_.display)
         return false;
+    SettleStart();
     const uint32_t start = NowMs();
     for (;;) {
         if (SurfaceId refused = focusRefused_) {

@@ -133,6 +133,7 @@ private:
     // The server's time at our start, the user's time until the first input: asked by a
     // property change whose notice comes among the events, waited for only where needed first.
     void AskStartTime();
+    void SettleStart();
     void TakeStartTime(Time t);
     Time UserTime();
 
@@ -185,6 +186,8 @@ private:
     // server's answer comes.
     AsyncReply focusCheck_;
     AsyncReply wmAttributes_, wmSupported_;  // the root's event masks, _NET_SUPPORTED
+    AsyncReply shmQuery_;                    // MIT-SHM, until SettleStart
+    AtomQuestions atomQuestions_;
     bool wmAsked_ = false;  // and their answers not yet taken
     SurfaceId active_ = 0;
     // The latest activation asked for before its window could take it: the platform activates

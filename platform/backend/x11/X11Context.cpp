@@ -29,23 +29,6 @@ int LostConnection(Display*)
 
 }  // namespace
 
-void InternAtoms(Display* display, Atoms* atoms)
-{
-    std::vector<char*> names;
-    std::vector<Atom*> slots;
-#define WIN16_X11_ATOM_NAME(name)                    \
-    names.push_back(const_cast<char*>(#name));       \
-    slots.push_back(&atoms->name);
-    WIN16_X11_ATOMS(WIN16_X11_ATOM_NAME)
-#undef WIN16_X11_ATOM_NAME
-    names.push_back(const_cast<char*>("text/uri-list"));
-    slots.push_back(&atoms->textUriList);
-    std::vector<Atom> values(names.size());
-    XInternAtoms(display, names.data(), static_cast<int>(names.size()), False, values.data());
-    for (size_t i = 0; i < slots.size(); ++i)
-        *slots[i] = values[i];
-}
-
 void SetLongProperty(Display* d, Window w, Atom property, Atom type, const std::vector<long>& values)
 {
     XChangeProperty(d, w, property, type, 32, PropModeReplace,

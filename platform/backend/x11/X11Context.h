@@ -22,7 +22,7 @@ namespace win16::x11 {
     X(_NET_WM_STATE_ABOVE) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)     \
     X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTED) X(_NET_SUPPORTING_WM_CHECK) X(XdndAware)            \
     X(XdndEnter) X(XdndPosition) X(XdndStatus) X(XdndLeave) X(XdndDrop) X(XdndFinished)         \
-    X(XdndSelection) X(XdndTypeList) X(XdndActionCopy) X(INCR) X(WIN16_DROP) X(WIN16_TIME)        \
+    X(XdndSelection) X(XdndTypeList) X(XdndActionCopy) X(INCR) X(WIN16_DROP)                     \
     X(_NET_WM_STATE_SKIP_TASKBAR) X(_NET_WM_STATE_SKIP_PAGER) X(_NET_WM_DESKTOP) X(_NET_WM_ICON) X(_NET_WM_USER_TIME)   \
     X(_NET_STARTUP_ID) X(WM_CLIENT_LEADER)
 
@@ -47,8 +47,6 @@ struct X11Context {
     int shmEventBase = 0;  // and its event's, the completion of a put
     std::string hostName;
 };
-
-void InternAtoms(Display* display, Atoms* atoms);
 
 // Window properties, 32-bit items (CARDINAL, ATOM, WINDOW).
 void SetLongProperty(Display* d, Window w, Atom property, Atom type, const std::vector<long>& values);
