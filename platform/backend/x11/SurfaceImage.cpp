@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,11 +49,16 @@ void SurfaceImage::Release()
         image_->data = nullptr;  // not Xlib's to free
         shmdt(segment_.address);
         segment_ = {};
+    } else if (mapped_) {
+        munmap(image_->data, mapped_);
+        image_->data = nullptr;
     }
+    mapped_ = 0;
     XDestroyImage(image_);  // frees the data malloc'ed for a plain image too
     image_ = nullptr;
     shared_ = false;
     attachDue_ = false;
+    segmentDue_ = false;
     reading_.clear();
     direct_ = false;
     width_ = height_ = 0;
@@ -64,34 +70,66 @@ bool SurfaceImage::AllocateShared(int scaledWidth, int scaledHeight)
                                  scaledWidth, scaledHeight, 32, 0);
     if (!image)
         return false;
-    SharedSegment segment;
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height,
-                           IPC_CREAT | 0600);
-    if (segment.shmid < 0) {
-        XDestroyImage(image);
-        return false;
-    }
-    segment.address = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-    if (segment.address == reinterpret_cast<char*>(-1)) {
-        shmctl(segment.shmid, IPC_RMID, nullptr);
+    // The image's first frame goes over the connection (a server takes a new segment, and
+    // first reads its pages, far more slowly than it takes the same pixels), and a new
+    // segment's pages cost this process twice what plain memory costs: the pixels start in
+    // memory of our own, as many pages as the segment's, which the segment replaces in place
+    // once the frame is out (MakeSegment), so that whoever draws into them keeps their address.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t bytes = static_cast<size_t>(image->bytes_per_line) * image->height;
+    const size_t length = (bytes + page - 1) / page * page;
+    void* pixels = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) {
         XDestroyImage(image);
         return false;
     }
     // The platform draws every pixel of a new image: the kernel maps all its pages in one call
     // rather than one fault a page (a kernel without the call leaves them to the faults).
-    madvise(segment.address, static_cast<size_t>(image->bytes_per_line) * image->height, kPopulateWrite);
-    segment.id = XAllocID(ctx_.display);
-    image->data = segment.address;
-    // Linux lets the server attach a segment already marked for removal while we hold it, so
-    // it goes as soon as both sides let go. The attach itself waits for the end of the image's
-    // first frame (Update), which goes over the connection: a server takes a new segment and
-    // first reads its pages far more slowly than it takes the same pixels, and the first frame
-    // is the one the user waits for.
-    shmctl(segment.shmid, IPC_RMID, nullptr);
+    madvise(pixels, length, kPopulateWrite);
+    image->data = static_cast<char*>(pixels);
     image_ = image;
-    segment_ = segment;
+    mapped_ = length;
     shared_ = true;
     attachDue_ = true;
+    segmentDue_ = true;
+    return true;
+}
+
+bool SurfaceImage::MakeSegment()
+{
+    if (!segmentDue_ || !image_)
+        return false;
+    segmentDue_ = false;
+    const size_t bytes = static_cast<size_t>(image_->bytes_per_line) * image_->height;
+    SharedSegment segment;
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    char* copy = segment.shmid < 0 ? reinterpret_cast<char*>(-1)
+                                   : static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    char* address = reinterpret_cast<char*>(-1);
+    if (copy != reinterpret_cast<char*>(-1)) {
+        std::memcpy(copy, image_->data, bytes);
+        // The segment's pages where the pixels were, the pixels already in them.
+        address = static_cast<char*>(shmat(segment.shmid, image_->data, SHM_REMAP));
+        shmdt(copy);
+    }
+    if (segment.shmid >= 0) {
+        // Linux lets the server attach a segment already marked for removal while we hold it,
+        // so it goes as soon as both sides let go.
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+    }
+    if (address == reinterpret_cast<char*>(-1)) {
+        // The pixels stay in our own memory, put plainly.
+        shared_ = false;
+        attachDue_ = false;
+        return false;
+    }
+    madvise(address, mapped_, kPopulateWrite);
+    mapped_ = 0;
+    segment.address = address;
+    segment.id = XAllocID(ctx_.display);
+    segment_ = segment;
+    Attach();
+    XFlush(ctx_.display);
     return true;
 }
 
@@ -223,6 +261,7 @@ void SurfaceImage::StopSharing(Window window, GC gc)
         return;
     shared_ = false;
     attachDue_ = false;
+    segmentDue_ = false;
     reading_.clear();  // the server could not read them
     if (pixmap_ != None) {
         Put(pixmap_, gc, 0, 0, image_->width, image_->height);
@@ -300,10 +339,8 @@ void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int widt
     // the server has read these, the server shows part of that frame a moment early, and the
     // frame's own present puts every pixel it changed again. The image is only let go after
     // a sync (Release).
-    // The segment goes to the server behind the whole frame (its background and clearing
-    // included), so that taking it does not hold the frame's showing up.
-    if (attachDue_)
-        Attach();
+    // The segment is made and goes to the server after the whole frame, and after the window's
+    // showing (MakeSegment, from the backend's next look for work), so that it holds up neither.
     XFlush(ctx_.display);
 }
 

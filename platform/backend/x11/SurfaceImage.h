@@ -30,6 +30,11 @@ public:
     // The shared-memory image itself when the platform can draw into it as it is (scale 1,
     // 32-bit pixels laid out as 0x00RRGGBB, rows without gaps), made for this size; else null.
     uint32_t* DirectPixels(int width, int height);
+    // The image's pixels still wait for their shared segment (MakeSegment).
+    bool SegmentDue() const { return segmentDue_; }
+    // Puts the pixels into a shared segment in place (their address stays) and attaches it;
+    // false when the image stays plain from now on.
+    bool MakeSegment();
     // The window's background holds its picture: the server repaints it without an Expose.
     bool ServerKeepsPicture() const { return pixmap_ != None; }
     // The server refused our segments after all: the pixels stay where they are, and are put
@@ -60,6 +65,8 @@ private:
     SharedSegment segment_;  // the pixels' memory, when it is a shared segment
     bool shared_ = false;    // and the server reads them from there once it has the segment
     bool attachDue_ = false; // which it is given after the image's first frame, put plainly
+    bool segmentDue_ = false;  // the pixels are in memory of our own until then, mapped_ bytes
+    size_t mapped_ = 0;
     // The shared puts the server may still be reading, oldest first: the pixels of each must
     // not change until its completion event comes.
     struct PendingRead {

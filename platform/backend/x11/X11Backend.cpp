@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -164,6 +165,12 @@ bool X11Backend::Open()
         wakeWrite_ = fds[1];
     }
     fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
+    // A window's frame is a quarter of a megabyte and more: with the connection's usual buffer
+    // the program would stop in the middle of it until the server had read the first part,
+    // and write the rest (and the map behind it) only once woken again. The kernel holds it to
+    // its own limit (net.core.wmem_max).
+    int sendBuffer = 1 << 20;
+    setsockopt(ConnectionNumber(d), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     // One descriptor for the platform to wait on that wakes for X events and for Wake().
     epollFd_ = epoll_create1(EPOLL_CLOEXEC);
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -261,6 +268,8 @@ int X11Backend::MsToNextDue()
     }
     if (children_.Active())
         consider(children_.NextDeadline());
+    if (segmentsDue_)
+        consider(now);
     return next;
 }
 
@@ -268,6 +277,13 @@ bool X11Backend::RunDue(HostEvent* ev)
 {
     const uint32_t now = NowMs();
     auto due = [now](uint32_t at) { return static_cast<int32_t>(now - at) >= 0; };
+    if (segmentsDue_) {
+        // Behind the frames and the maps already sent: the images' shared segments.
+        segmentsDue_ = false;
+        for (auto& [id, surface] : surfaces_)
+            if (surface.image && surface.image->SegmentDue())
+                surface.image->MakeSegment();
+    }
     for (auto& [id, surface] : surfaces_) {
         if (CheckUnansweredRequests(surface, ev))
             return true;
@@ -746,6 +762,10 @@ void X11Backend::Present(SurfaceId id, const uint32_t* pixels, int width, int he
     if (!s->image)
         s->image = std::make_unique<SurfaceImage>(ctx_);
     s->image->Update(s->window, gc_, pixels, width, height, stride, rects, count);
+    if (s->image->SegmentDue() && !segmentsDue_) {
+        segmentsDue_ = true;
+        ArmTimer();
+    }
     if (s->exposures && s->image->ServerKeepsPicture()) {
         // From now on the server repaints what is uncovered from the window's background.
         XSelectInput(ctx_.display, s->window, kSurfaceEvents & ~ExposureMask);

@@ -188,6 +188,7 @@ private:
     AsyncReply wmAttributes_, wmSupported_;  // the root's event masks, _NET_SUPPORTED
     AsyncReply shmQuery_;                    // MIT-SHM, until SettleStart
     AtomQuestions atomQuestions_;
+    bool segmentsDue_ = false;  // an image waits for its shared segment (SurfaceImage::MakeSegment)
     bool wmAsked_ = false;  // and their answers not yet taken
     SurfaceId active_ = 0;
     // The latest activation asked for before its window could take it: the platform activates
