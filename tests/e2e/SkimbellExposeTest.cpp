@@ -33,6 +33,19 @@ bool SamePixels(const Image& a, const Image& b, const Geometry& g)
     return true;
 }
 
+// A bar at (50, 50) of ten buttons, each with an icon of one colour: 198 x 132 on the screen.
+void WriteTenButtons(Harness& h, Bar& bar)
+{
+    bar.WriteIni("X=50\nY=50\n");
+    std::vector<PrpButton> buttons;
+    for (int i = 0; i < 10; ++i) {
+        std::string icon = h.Dir() + "/icon" + std::to_string(i) + ".ico";
+        h.WriteFile(icon, SolidIcon(1 + i));
+        buttons.push_back({"Z:\\bin\\true", "", DosPath(icon), "", 0, 1, 16});
+    }
+    bar.WritePrp(PrpBytes(buttons));
+}
+
 TEST_P(SkimbellExpose, AWindowDraggedAcrossTheBarCostsItNothing)
 {
     const bool windowManager = GetParam();
@@ -42,14 +55,7 @@ TEST_P(SkimbellExpose, AWindowDraggedAcrossTheBarCostsItNothing)
     REQUIRE_BAR(bar);
     std::string program = h.CopyProgram("E2EPROG.EXE");
     ASSERT_FALSE(program.empty());
-    bar.WriteIni("X=50\nY=50\n");
-    std::vector<PrpButton> buttons;
-    for (int i = 0; i < 10; ++i) {
-        std::string icon = h.Dir() + "/icon" + std::to_string(i) + ".ico";
-        h.WriteFile(icon, SolidIcon(1 + i));
-        buttons.push_back({"Z:\\bin\\true", "", DosPath(icon), "", 0, 1, 16});
-    }
-    bar.WritePrp(PrpBytes(buttons));
+    WriteTenButtons(h, bar);
     ASSERT_TRUE(bar.Start(50, 50, 198, 132)) << bar.Output();
     Geometry g = bar.Where();
 
@@ -99,14 +105,7 @@ TEST(SkimbellFirstPicture, TheBarAppearsWhole)
     E2E_REQUIRE(h);
     Bar bar(h);
     REQUIRE_BAR(bar);
-    bar.WriteIni("X=50\nY=50\n");
-    std::vector<PrpButton> buttons;
-    for (int i = 0; i < 10; ++i) {
-        std::string icon = h.Dir() + "/icon" + std::to_string(i) + ".ico";
-        h.WriteFile(icon, SolidIcon(1 + i));
-        buttons.push_back({"Z:\\bin\\true", "", DosPath(icon), "", 0, 1, 16});
-    }
-    bar.WritePrp(PrpBytes(buttons));
+    WriteTenButtons(h, bar);
     // The first start makes the icons' images from their files; the second is the one watched.
     ASSERT_TRUE(bar.Start(50, 50, 198, 132)) << bar.Output();
     kill(bar.Pid(), SIGTERM);
