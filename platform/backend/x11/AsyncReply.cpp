@@ -92,16 +92,28 @@ bool AsyncReply::Wait()
     if ((dpy)->synchandler)    \
     (dpy)->synchandler(dpy)
 
+namespace {
+
+// A request that carries a name after its fixed part (QueryExtension, InternAtom): the name's
+// length, and its bytes, padded to whole words.
+template <typename Request>
+void PutName(Display* dpy, Request* req, const char* name)
+{
+    const long n = static_cast<long>(std::strlen(name));
+    req->nbytes = static_cast<CARD16>(n);
+    req->length += static_cast<CARD16>((n + 3) >> 2);
+    Data(dpy, name, n);
+}
+
+}  // namespace
+
 void AsyncReply::QueryExtension(Display* dpy, const char* name)
 {
     LockDisplay(dpy);
     Ask(dpy, NextRequest(dpy), sizeof(xQueryExtensionReply));
     xQueryExtensionReq* req;
     GetReq(QueryExtension, req);
-    const long n = static_cast<long>(std::strlen(name));
-    req->nbytes = static_cast<CARD16>(n);
-    req->length += static_cast<CARD16>((n + 3) >> 2);
-    Data(dpy, name, n);
+    PutName(dpy, req, name);
     UnlockDisplay(dpy);
     WIN16_SYNC_HANDLE(dpy);
 }
@@ -156,6 +168,7 @@ static_assert(ReplyBytes::kPropertyType == offsetof(xGetPropertyReply, propertyT
 static_assert(ReplyBytes::kItemCount == offsetof(xGetPropertyReply, nItems));
 static_assert(ReplyBytes::kFixed == sizeof(xGetPropertyReply));
 static_assert(ReplyBytes::kFocus == offsetof(xGetInputFocusReply, focus));
+static_assert(ReplyBytes::kAtom == offsetof(xInternAtomReply, atom));
 
 void AsyncReply::InternAtom(Display* dpy, const char* name)
 {
@@ -163,11 +176,8 @@ void AsyncReply::InternAtom(Display* dpy, const char* name)
     Ask(dpy, NextRequest(dpy), sizeof(xInternAtomReply));
     xInternAtomReq* req;
     GetReq(InternAtom, req);
-    const long n = static_cast<long>(std::strlen(name));
     req->onlyIfExists = xFalse;
-    req->nbytes = static_cast<CARD16>(n);
-    req->length += static_cast<CARD16>((n + 3) >> 2);
-    Data(dpy, name, n);
+    PutName(dpy, req, name);
     UnlockDisplay(dpy);
     WIN16_SYNC_HANDLE(dpy);
 }
