@@ -1,20 +1,50 @@
 // The three-dimensional face of a launch button (and of the icons of the properties dialog).
 #include "buttons/LaunchButton.h"
 
+namespace {
+
+// The face's brush and shadow pen, kept from one button to the next: a bar paints dozens of
+// faces at a time. Each is made again when the system colour it comes from has changed.
+struct FaceTools {
+    COLORREF faceColor = 0, shadowColor = 0;
+    HBRUSH face = 0;
+    HPEN shadow = 0;
+};
+
+FaceTools& Tools()
+{
+    static FaceTools tools;
+    COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    if (!tools.face || tools.faceColor != face) {
+        if (tools.face)
+            ::DeleteObject(tools.face);
+        tools.face = ::CreateSolidBrush(face);
+        tools.faceColor = face;
+    }
+    COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    if (!tools.shadow || tools.shadowColor != shadow) {
+        if (tools.shadow)
+            ::DeleteObject(tools.shadow);
+        tools.shadow = ::CreatePen(PS_SOLID, 1, shadow);
+        tools.shadowColor = shadow;
+    }
+    return tools;
+}
+
+}  // namespace
+
 void DrawButtonFace(HDC hdc, const RECT& rect, HICON icon, BOOL pressed)
 {
     INT16 l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-    HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-    HPEN white = ::CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    HPEN shadow = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-    HPEN penA = pressed ? shadow : white;
-    HPEN penB = pressed ? white : shadow;
+    const FaceTools& tools = Tools();
+    HPEN white = (HPEN)::GetStockObject(WHITE_PEN);
+    HPEN penA = pressed ? tools.shadow : white;
+    HPEN penB = pressed ? white : tools.shadow;
 
-    HGDIOBJ oldBrush = ::SelectObject(hdc, face);
+    HGDIOBJ oldBrush = ::SelectObject(hdc, tools.face);
     HGDIOBJ oldPen = ::SelectObject(hdc, penA);
     ::Rectangle(hdc, l, t, r, b);
     ::SelectObject(hdc, oldBrush);
-    ::DeleteObject(face);
 
     ::MoveTo(hdc, (INT16)(l + 1), (INT16)(b - 2));
     ::LineTo(hdc, (INT16)(l + 1), (INT16)(t + 1));
@@ -29,8 +59,6 @@ void DrawButtonFace(HDC hdc, const RECT& rect, HICON icon, BOOL pressed)
     ::LineTo(hdc, (INT16)(r - 2), (INT16)(t + 1));
 
     ::SelectObject(hdc, oldPen);
-    ::DeleteObject(white);
-    ::DeleteObject(shadow);
 
     if (icon) {
         ::SetMapMode(hdc, MM_TEXT);
