@@ -233,10 +233,12 @@ void FillMetrics(RealFont* font, FT_Face face, FaceClass c, int ppem)
 
 const Glyph& RealFont::GlyphOf(uint8_t code)
 {
-    Glyph& g = glyphs_[code];
-    if (loaded_[code])
+    if (!glyphs_)
+        glyphs_ = std::make_unique<Glyphs>();
+    Glyph& g = glyphs_->glyph[code];
+    if (glyphs_->loaded[code])
         return g;
-    loaded_[code] = true;
+    glyphs_->loaded[code] = true;
     if (fnt)
         return LoadFntGlyph(code, &g);
     auto* f = static_cast<FT_Face>(face);
@@ -298,6 +300,31 @@ const Glyph& RealFont::LoadFntGlyph(uint8_t code, Glyph* g)
     g->rows = fnt->pixelHeight;
     g->advance = int16_t(width);
     return *g;
+}
+
+bool RealFont::FntIndex(uint8_t code, unsigned* index) const
+{
+    bool inRange = code >= fnt->firstChar && code <= fnt->lastChar;
+    if (!inRange && code != defaultChar)
+        code = defaultChar;
+    inRange = code >= fnt->firstChar && code <= fnt->lastChar;
+    *index = inRange ? unsigned(code - fnt->firstChar) : fnt->defaultChar;
+    return *index < fnt->chars.size() && fnt->chars[*index].present;
+}
+
+int RealFont::FntAdvance(uint8_t code) const
+{
+    unsigned index;
+    return FntIndex(code, &index) ? fnt->chars[index].width : aveCharWidth;
+}
+
+const uint8_t* RealFont::FntBits(uint8_t code, uint16_t* width) const
+{
+    unsigned index;
+    if (!fnt || !FntIndex(code, &index) || fnt->chars[index].width == 0)
+        return nullptr;
+    *width = fnt->chars[index].width;
+    return reinterpret_cast<const uint8_t*>(fnt->bytes.data()) + fnt->chars[index].offset;
 }
 
 int RealFont::Width(const std::string& text)

@@ -2,8 +2,8 @@
 // a bitmap strike by height, metrics in Windows' terms, and glyphs rasterised once per font.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +32,16 @@ public:
 
     // A code page 1252 character.
     const Glyph& GlyphOf(uint8_t code);
-    int Advance(uint8_t code) { return GlyphOf(code).advance + (synthBold ? 1 : 0); }
+    int Advance(uint8_t code)
+    {
+        int advance = fnt ? FntAdvance(code) : GlyphOf(code).advance;
+        return advance + (synthBold ? 1 : 0);
+    }
     int Width(const std::string& cp1252);
+    // The glyph of a .FON font's character as the font stores it (columns of eight pixels,
+    // each `fnt->pixelHeight` bytes, the leftmost pixel in the top bit), without a Glyph
+    // made for it: null when nothing is drawn for it.
+    const uint8_t* FntBits(uint8_t code, uint16_t* width) const;
 
     const FntFont* fnt = nullptr;  // a font of a .FON file; else
     void* face = nullptr;          // an FT_Face, shared between fonts of one strike
@@ -41,9 +49,18 @@ public:
 
 private:
     const Glyph& LoadFntGlyph(uint8_t code, Glyph* g);
+    // The index from fnt->firstChar of the glyph drawn for a character, by the rules of
+    // LoadFntGlyph; false when the font has no such glyph.
+    bool FntIndex(uint8_t code, unsigned* index) const;
+    int FntAdvance(uint8_t code) const;
 
-    std::array<Glyph, 256> glyphs_;
-    std::array<bool, 256> loaded_{};
+    // Made at the first glyph asked for: a .FON font measures and draws from its own tables
+    // and never needs them.
+    struct Glyphs {
+        Glyph glyph[256];
+        bool loaded[256] = {};
+    };
+    std::unique_ptr<Glyphs> glyphs_;
 };
 
 // The font for a LOGFONT; never null (falls back to any face the platform can find, and as a

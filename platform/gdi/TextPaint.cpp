@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FonFile.h"
 #include "GdiObjects.h"
 #include "Palette.h"
 #include "Raster.h"
@@ -96,6 +97,27 @@ void UnderlineRange(DeviceContext& dc, const DcFont& font, int x, int y, const T
     FillSolid(dc, r, ColorRefToRgb(dc.state.textColor), R2_COPYPEN);
 }
 
+// Sets the ink pixels of a .FON glyph inside `r` (its part to draw): the glyph's top-left
+// pixel is at (gx, gy), its bits stored `rows` bytes a column of eight pixels.
+static void PaintColumns(Surface& s, const uint8_t* columns, int rows, int gx, int gy, IRect r,
+                         uint32_t ink)
+{
+    if (r.empty())
+        return;
+    for (int k = (r.left - gx) / 8; gx + 8 * k < r.right; k++) {
+        int cx = gx + 8 * k;
+        int lo = std::max(r.left, cx), hi = std::min(r.right, cx + 8);
+        unsigned keep = (0xFFu >> (lo - cx)) & (0xFFu << (cx + 8 - hi));
+        const uint8_t* column = columns + size_t(k) * size_t(rows);
+        for (int yy = r.top; yy < r.bottom; yy++) {
+            unsigned bits = column[yy - gy] & keep;
+            uint32_t* row = s.row(yy) + cx;
+            for (; bits; bits &= bits - 1)  // the lowest bit set is the rightmost pixel left
+                row[7 - __builtin_ctz(bits)] = ink;
+        }
+    }
+}
+
 // FIXME: an italic request is reported in the metrics but drawn upright.
 void PaintLine(DeviceContext& dc, const DcFont& font, int x, int y, const TextLine& line,
                const IRect* limit)
@@ -116,6 +138,19 @@ void PaintLine(DeviceContext& dc, const DcFont& font, int x, int y, const TextLi
         if (c.empty())
             continue;
         for (size_t i = 0; i < line.text.size(); i++) {
+            if (f.fnt) {
+                uint16_t width;
+                const uint8_t* columns = f.FntBits(uint8_t(line.text[i]), &width);
+                if (!columns)
+                    continue;
+                int rows = f.fnt->pixelHeight;
+                for (int pass = 0; pass < passes; pass++) {
+                    int gx = x + line.x[i] + pass, gy = baseline - f.fnt->ascent;
+                    IRect r = IRect{gx, gy, gx + width, gy + rows}.intersect(c);
+                    PaintColumns(s, columns, rows, gx, gy, r, ink);
+                }
+                continue;
+            }
             const Glyph& g = f.GlyphOf(uint8_t(line.text[i]));
             if (g.bits.empty())
                 continue;

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "GdiTestSupport.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FontCache.h"
+#include "platform/gdi/TextPaint.h"
 
 using namespace gditest;
 
@@ -224,6 +227,65 @@ TEST(GdiText, WithoutFontsWineTheXFontsStandIn)
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
     unsetenv("WIN16_WINE_FONTS");
+}
+
+// A .FON font draws from the font's own columns of bits; what it draws must be the glyphs as
+// decoded one by one (GlyphOf), every character of the code page (those outside the font's
+// range as its default character), at edges of the surface and of a clip, in synthesised bold.
+TEST(GdiText, BitmapFontGlyphsDrawAsTheirDecodedBits)
+{
+    std::string all;
+    for (int c = 1; c < 256; c++)
+        all.push_back(char(c));
+    struct Case {
+        const char* face;
+        int points;
+        bool bold;
+        std::string text;
+        int x, y;
+        IRect limit;  // empty: none
+    } cases[] = {
+        {"System", 10, false, all, 3, 2, {}},
+        {"MS Sans Serif", 8, false, all, -5, 4, {}},
+        {"MS Sans Serif", 8, true, all, 0, 0, {}},
+        {"Small Fonts", 6, false, all, 1, 1, {}},
+        {"Fixedsys", 9, false, all.substr(60, 100), 2, -3, {}},
+        {"System", 10, false, "WgMy\x01\x81", 1, 3, IRect{9, 5, 30, 13}},  // cut mid-column
+        {"MS Sans Serif", 8, true, "Skimbell", 0, 0, IRect{3, 2, 4, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + (c.bold ? " bold" : ""));
+        HFONT font = win16::gdi::CreateUIFont(c.face, c.points, c.bold);
+        Canvas drawn(2600, 30);
+        HGDIOBJ old = SelectObject(drawn.dc, font);
+        win16::gdi::DeviceContext* dc = win16::gdi::DcOf(drawn.dc);
+        win16::gdi::DcFont dcFont = win16::gdi::FontOfDC(*dc);
+        win16::gdi::RealFont& f = *dcFont.real;
+        ASSERT_NE(f.fnt, nullptr) << "the test needs the .FON fonts";
+        win16::gdi::TextLine line = win16::gdi::LayoutLine(f, c.text);
+        const IRect* limit = c.limit.empty() ? nullptr : &c.limit;
+        win16::gdi::PaintLine(*dc, dcFont, c.x, c.y, line, limit);
+
+        Canvas expected(2600, 30);
+        IRect area = limit ? *limit : IRect{0, 0, 2600, 30};
+        int pen = c.x;
+        for (char ch : c.text) {
+            const win16::gdi::Glyph& g = f.GlyphOf(uint8_t(ch));
+            for (int pass = 0; pass < (f.synthBold ? 2 : 1); pass++)
+                for (int gy = 0; gy < g.rows; gy++)
+                    for (int gx = 0; gx < g.width; gx++) {
+                        int px = pen + g.left + gx + pass, py = c.y + f.ascent - g.top + gy;
+                        if (g.bits[size_t(gy) * g.width + gx] && area.contains(px, py))
+                            expected.surface.row(py)[px] = 0;
+                    }
+            pen += g.advance + (f.synthBold ? 1 : 0);
+        }
+        EXPECT_EQ(pen - c.x, line.width) << "the advances measured without decoding";
+        EXPECT_GT(expected.CountColor(0), 0);
+        EXPECT_EQ(drawn.surface.pixels, expected.surface.pixels);
+        SelectObject(drawn.dc, old);
+        DeleteObject(font);
+    }
 }
 
 }  // namespace
