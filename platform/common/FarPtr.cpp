@@ -66,9 +66,11 @@ const void* lookup(Tokens& t, uint32_t token, bool* evicted = nullptr)
 {
     if (token & kTransientBit) {
         uint32_t seq = token & ~kTransientBit;
-        auto k = t.kept.find(token);
-        if (k != t.kept.end())
-            return k->second.ptr;
+        if (!t.kept.empty()) {
+            auto k = t.kept.find(token);
+            if (k != t.kept.end())
+                return k->second.ptr;
+        }
         const bool inRing = seq % kRing < t.ring.size();
         if (inRing && t.ring[seq % kRing].seq == seq)
             return t.ring[seq % kRing].ptr;
@@ -82,18 +84,15 @@ const void* lookup(Tokens& t, uint32_t token, bool* evicted = nullptr)
     return t.permanent[token - 1];
 }
 
-}  // namespace
-
-LPARAM PtrToLParam(const void* p, bool permanent)
+// Hands out the token of `p`: the one it has while that still names it (a transient one
+// unless a permanent one is asked for), or a new one.
+uint32_t HandOut(Tokens& t, const void* p, bool permanent)
 {
-    if (!p)
-        return 0;
-    Tokens& t = tokens();
     auto it = t.byPtr.find(p);
     if (it != t.byPtr.end()) {
         bool isTransient = it->second & kTransientBit;
         if (!(permanent && isTransient) && lookup(t, it->second) == p)
-            return static_cast<LPARAM>(it->second);
+            return it->second;
     }
 
     uint32_t token;
@@ -117,7 +116,43 @@ LPARAM PtrToLParam(const void* p, bool permanent)
         token = seq | kTransientBit;
     }
     t.byPtr[p] = token;
-    return static_cast<LPARAM>(token);
+    return token;
+}
+
+// The last tokens handed out, by pointer: a message's parameter block (a WINDOWPOS, a
+// CREATESTRUCT) lives on the stack at the few places the platform sends from, and goes out
+// again and again under the token it already has. An entry is a short way to what HandOut
+// would answer: it holds the token last handed out for its pointer, which byPtr holds too, and
+// it is believed only while that token still names the pointer in the ring (or is permanent).
+struct RecentToken {
+    const void* ptr = nullptr;
+    uint32_t token = 0;
+};
+constexpr size_t kRecentTokens = 16;
+RecentToken recentTokens[kRecentTokens];
+
+bool StillHandedOut(const Tokens& t, uint32_t token, const void* p, bool permanent)
+{
+    if (!(token & kTransientBit))
+        return true;  // a permanent token names its pointer for good
+    if (permanent)
+        return false;  // a permanent one is made
+    const uint32_t seq = token & ~kTransientBit;
+    const size_t slot = seq % kRing;
+    return slot < t.ring.size() && t.ring[slot].seq == seq && t.ring[slot].ptr == p;
+}
+
+}  // namespace
+
+LPARAM PtrToLParam(const void* p, bool permanent)
+{
+    if (!p)
+        return 0;
+    Tokens& t = tokens();
+    RecentToken& recent = recentTokens[(reinterpret_cast<uintptr_t>(p) >> 3) % kRecentTokens];
+    if (recent.ptr != p || !StillHandedOut(t, recent.token, p, permanent))
+        recent = {p, HandOut(t, p, permanent)};
+    return static_cast<LPARAM>(recent.token);
 }
 
 void* LParamToRawPtr(LPARAM l)

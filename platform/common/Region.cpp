@@ -1,6 +1,8 @@
 #include "Region.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace win16 {
 
@@ -94,6 +96,88 @@ void Region::subtract(const Region& r)
 {
     for (const IRect& x : r.rects_)
         subtract(x);
+}
+
+// `a` minus the holes that touch it, band by band from the top: the edges of the holes cut
+// `a` into horizontal bands, each band keeps the gaps between the holes that span it, and a
+// band whose gaps are those of the band above lengthens that band's rectangles instead.
+static void SubtractHoles(const IRect& a, const std::vector<IRect>& holes, std::vector<IRect>& out)
+{
+    // Holes side by side share their edges (a row of buttons has one top and one bottom):
+    // the few distinct ones are kept in order as they come.
+    std::vector<int> edges{a.top, a.bottom};
+    auto addEdge = [&edges](int y) {
+        auto at = std::lower_bound(edges.begin(), edges.end(), y);
+        if (*at != y)
+            edges.insert(at, y);
+    };
+    int last = a.top;
+    for (const IRect& h : holes) {
+        if (h.top != last)
+            addEdge(h.top);
+        if (h.bottom != a.bottom)
+            addEdge(h.bottom);
+        last = h.top;
+    }
+
+    std::vector<std::pair<int, int>> covered, gaps, above;
+    covered.reserve(holes.size());
+    size_t open = out.size();  // the rectangles of the band above start here
+    for (size_t i = 0; i + 1 < edges.size(); i++) {
+        const int top = edges[i], bottom = edges[i + 1];
+        covered.clear();
+        for (const IRect& h : holes)
+            if (h.top <= top && h.bottom >= bottom)
+                covered.push_back({h.left, h.right});
+        std::sort(covered.begin(), covered.end());
+        gaps.clear();
+        int x = a.left;
+        for (const auto& [left, right] : covered) {
+            if (left > x)
+                gaps.push_back({x, left});
+            x = std::max(x, right);
+        }
+        if (x < a.right)
+            gaps.push_back({x, a.right});
+        if (gaps == above && !gaps.empty()) {
+            for (size_t k = open; k < out.size(); k++)
+                out[k].bottom = bottom;
+            continue;
+        }
+        open = out.size();
+        for (const auto& [left, right] : gaps)
+            out.push_back({left, top, right, bottom});
+        above.swap(gaps);
+    }
+}
+
+void Region::subtract(const std::vector<IRect>& holes)
+{
+    // As with one rectangle, a region that no hole touches stays as it is, without a copy.
+    std::vector<IRect> next, touching;
+    touching.reserve(holes.size());
+    bool cut = false;
+    for (size_t k = 0; k < rects_.size(); k++) {
+        const IRect& have = rects_[k];
+        touching.clear();
+        for (const IRect& h : holes) {
+            IRect i = have.intersect(h);
+            if (!i.empty())
+                touching.push_back(i);
+        }
+        if (touching.empty()) {
+            if (cut)
+                next.push_back(have);
+            continue;
+        }
+        if (!cut) {
+            next.assign(rects_.begin(), rects_.begin() + long(k));
+            cut = true;
+        }
+        SubtractHoles(have, touching, next);
+    }
+    if (cut)
+        rects_.swap(next);
 }
 
 void Region::intersect(const IRect& r)

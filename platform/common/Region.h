@@ -51,6 +51,10 @@ public:
     void add(const Region& r);
     void subtract(const IRect& r);
     void subtract(const Region& r);
+    // Minus the union of `holes` (which may overlap), in one sweep over each rectangle: the
+    // children of a window cut out of its visible region together, and the pieces left come
+    // out as whole horizontal bands rather than as the splinters of one cut after another.
+    void subtract(const std::vector<IRect>& holes);
     void intersect(const IRect& r);
     void intersect(const Region& r);
     void offset(int dx, int dy);

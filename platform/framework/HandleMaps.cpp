@@ -45,24 +45,53 @@ std::unique_ptr<CGdiObject> MakeGdiWrapper(GdiKind kind)
 
 }  // namespace
 
+namespace {
+
+// Every message a window of the framework gets asks for its object first: the last objects
+// found stand in front of the map, one slot for each value of a handle's low bits. An entry is
+// set when its window is attached or found and goes with the window's entry in the map.
+struct RecentWindow {
+    HWND hwnd = 0;
+    CWnd* wnd = nullptr;
+};
+constexpr size_t kRecentWindows = 64;
+RecentWindow recentWindows[kRecentWindows];
+
+RecentWindow& RecentSlot(HWND hwnd)
+{
+    return recentWindows[hwnd % kRecentWindows];
+}
+
+}  // namespace
+
 CWnd* PermanentWindow(HWND hwnd)
 {
+    RecentWindow& recent = RecentSlot(hwnd);
+    if (recent.hwnd == hwnd && hwnd)
+        return recent.wnd;
     auto& m = maps().permanent;
     auto it = m.find(hwnd);
-    return it == m.end() ? nullptr : it->second;
+    if (it == m.end())
+        return nullptr;
+    recent = {hwnd, it->second};
+    return it->second;
 }
 
 void AddPermanentWindow(HWND hwnd, CWnd* wnd)
 {
     maps().permanent[hwnd] = wnd;
+    RecentSlot(hwnd) = {hwnd, wnd};
 }
 
 void RemovePermanentWindow(HWND hwnd, const CWnd* wnd)
 {
     auto& m = maps().permanent;
     auto it = m.find(hwnd);
-    if (it != m.end() && it->second == wnd)
+    if (it != m.end() && it->second == wnd) {
         m.erase(it);
+        if (RecentSlot(hwnd).hwnd == hwnd)
+            RecentSlot(hwnd) = {};
+    }
 }
 
 CWnd* TemporaryWindow(HWND hwnd)

@@ -73,27 +73,37 @@ Region VisibleRegion(const Window* w, bool clientOnly)
 {
     if (!IsDrawable(w))
         return Region();
+    // The windows that cover w are cut out together, each set in one sweep: a bar of forty
+    // buttons cut out one by one would splinter the region forty times over.
+    std::vector<IRect> covering;
     Region r(clientOnly ? SurfaceClient(w) : SurfaceRect(w));
     for (const Window* a = w; !IsTopLevel(a); a = a->parent) {
         const Window* p = a->parent;
-        r.intersect(SurfaceClient(p));
+        const IRect pc = SurfaceClient(p);
+        r.intersect(pc);
         // Only a window with WS_CLIPSIBLINGS keeps out of the siblings above it; without it,
         // siblings overlap in the order they paint (a group box round its buttons).
         if (a->style & WS_CLIPSIBLINGS) {
+            covering.clear();
             for (const Window* s : p->children) {
                 if (s == a)
                     break;
                 if (s->style & WS_VISIBLE)
-                    r.subtract(SurfaceRect(s));
+                    covering.push_back(s->rect.offset(pc.left, pc.top));
             }
+            r.subtract(covering);
         }
         if (r.empty())
             return r;
     }
-    if (w->style & WS_CLIPCHILDREN)
+    if (w->style & WS_CLIPCHILDREN) {
+        const IRect wc = SurfaceClient(w);
+        covering.clear();
         for (const Window* c : w->children)
             if (c->style & WS_VISIBLE)
-                r.subtract(SurfaceRect(c));
+                covering.push_back(c->rect.offset(wc.left, wc.top));
+        r.subtract(covering);
+    }
     return r;
 }
 

@@ -100,6 +100,28 @@ TEST(FarPointerTest, PermanentTokensOutliveTransientOnes)
     EXPECT_EQ(PtrToLParam(&keep), permanent) << "a transient request finds the permanent token";
 }
 
+// The same pointer asked for again after others pushed its token out, whether or not it was
+// asked for in between, and a permanent token asked for after a transient one.
+TEST(FarPointerTest, APointerAskedAgainHasALiveToken)
+{
+    static char block[8 * 70000];
+    LPARAM first = PtrToLParam(&block[0]);
+    // Pointers 8 bytes apart, none of them a multiple of 128 bytes from the first.
+    for (size_t i = 1; i < 70000; ++i)
+        if (i % 16 != 0)
+            PtrToLParam(&block[8 * i]);
+    LPARAM again = PtrToLParam(&block[0]);
+    EXPECT_NE(again, first) << "a pushed-out token is not handed out again";
+    EXPECT_EQ(LParamToRawPtr(again), &block[0]);
+
+    int value = 0;
+    LPARAM transient = PtrToLParam(&value);
+    LPARAM permanent = PtrToLParam(&value, true);
+    EXPECT_NE(permanent, transient) << "a permanent token is made for the pointer";
+    EXPECT_EQ(PtrToLParam(&value), permanent) << "then found for transient requests";
+    EXPECT_EQ(LParamToRawPtr(permanent), &value);
+}
+
 // 65 536 newer tokens push a transient one out; a kept one stays until it is released as often
 // as it was kept, and a token that was never handed out is no stale one.
 TEST(FarPointerTest, KeptTokensOutliveTheRing)

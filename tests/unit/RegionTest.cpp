@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include "platform/common/Region.h"
 
@@ -105,6 +106,43 @@ TEST(RegionTest, OperationsGiveThePixelsOfASet)
             ASSERT_TRUE(Covers(region, model)) << "seed " << seed << steps.str();
         }
     }
+}
+
+// Holes that overlap each other, the region's edges and its gaps, and none at all.
+TEST(RegionTest, SubtractingManyHolesAtOnceGivesThePixelsOfASet)
+{
+    for (uint32_t seed = 1; seed <= 300; seed++) {
+        Random rnd{seed};
+        Region region;
+        Pixels model;
+        for (int i = rnd.Below(4); i >= 0; i--) {
+            IRect r = rnd.Rect();
+            region.add(r);
+            model |= PixelsOf(r);
+        }
+        std::vector<IRect> holes;
+        for (int i = rnd.Below(9); i > 0; i--) {
+            holes.push_back(rnd.Rect());
+            model &= ~PixelsOf(holes.back());
+        }
+        region.subtract(holes);
+        ASSERT_TRUE(Covers(region, model)) << "seed " << seed;
+    }
+}
+
+// A window's children in a grid that tiles a block of it: what is left is the frame round the
+// block, whatever order the cells come in.
+TEST(RegionTest, SubtractingATiledGridLeavesItsFrame)
+{
+    std::vector<IRect> cells;
+    for (int row = 0; row < 3; row++)
+        for (int col = 0; col < 4; col++)
+            cells.push_back(IRect{2 + 3 * col, 1 + 4 * row, 5 + 3 * col, 5 + 4 * row});
+    std::reverse(cells.begin() + 3, cells.end());
+    Region region(IRect{0, 0, kGrid, kGrid});
+    region.subtract(cells);
+    EXPECT_TRUE(Covers(region, PixelsOf(IRect{0, 0, kGrid, kGrid}) & ~PixelsOf(IRect{2, 1, 14, 13})));
+    EXPECT_LE(region.rects().size(), 4u) << "bands of equal gaps are joined";
 }
 
 TEST(RegionTest, IntersectingWithItselfKeepsIt)
