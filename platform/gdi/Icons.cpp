@@ -5,6 +5,9 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #include "DeviceContext.h"
@@ -69,12 +72,18 @@ __attribute__((target("ssse3"))) int RgbRunSsse3(const uint8_t* p, int n, const 
     return groups * 4;
 }
 
-// Asked while static objects are made, perhaps before the run time's own look at the
-// processor: __builtin_cpu_init makes sure it has looked.
+// The C library has asked the processor what it can do before any program code runs; its
+// answer is read here. Asking the processor again (CPUID) is what __builtin_cpu_init does, a
+// dozen times, and in a virtual machine each one is a trip to the hypervisor: 60 us and more
+// of every start.
 bool HasSsse3()
 {
+#ifdef CPU_FEATURE_ACTIVE
+    return CPU_FEATURE_ACTIVE(SSSE3);
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3");
+#endif
 }
 
 bool g_useSsse3 = HasSsse3();
