@@ -54,6 +54,9 @@ void SurfaceImage::Release()
         image_->data = nullptr;
     }
     mapped_ = 0;
+    held_ = false;
+    pictureDue_ = false;
+    heldPutSerial_ = 0;
     XDestroyImage(image_);  // frees the data malloc'ed for a plain image too
     image_ = nullptr;
     shared_ = false;
@@ -272,6 +275,29 @@ void SurfaceImage::StopSharing(Window window, GC gc)
     XFlush(ctx_.display);
 }
 
+bool SurfaceImage::PutHeld(Window window, GC gc)
+{
+    if (!held_ || !image_)
+        return false;
+    held_ = false;
+    heldPutSerial_ = NextRequest(ctx_.display);
+    Put(window, gc, 0, 0, image_->width, image_->height);
+    pictureDue_ = true;
+    return true;
+}
+
+void SurfaceImage::KeepOnServer(Window window, GC gc)
+{
+    pictureDue_ = false;
+    if (!image_ || pixmap_ != None)
+        return;
+    AllocatePixmap(window);
+    if (pixmap_ == None)
+        return;
+    Put(pixmap_, gc, 0, 0, image_->width, image_->height);
+    XSetWindowBackgroundPixmap(ctx_.display, window, pixmap_);
+}
+
 void SurfaceImage::AllocatePixmap(Window window)
 {
     pixmap_ = XCreatePixmap(ctx_.display, window, static_cast<unsigned>(image_->width),
@@ -279,7 +305,7 @@ void SurfaceImage::AllocatePixmap(Window window)
 }
 
 void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int width, int height,
-                          int stride, const Backend::Rect* rects, int count)
+                          int stride, const Backend::Rect* rects, int count, bool holdForMap)
 {
     if (width <= 0 || height <= 0 || !pixels)
         return;
@@ -305,7 +331,26 @@ void SurfaceImage::Update(Window window, GC gc, const uint32_t* pixels, int widt
         Put(pixmap_, gc, x, y, w, h);
         XClearArea(ctx_.display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
     };
-    if (whole) {
+    if (whole && holdForMap && pixmap_ == None) {
+        // The window's first picture goes on it at its map, straight: made into a background
+        // first, the server would allocate the pixmap and paint the window from it as a tile
+        // before the picture could be seen. The background follows (KeepOnServer).
+        if (!inPlace) {
+            AwaitReads(0, 0, width * s, height * s);
+            CopyRect(pixels, stride, 0, 0, width, height);
+        }
+        held_ = true;
+    } else if (held_) {
+        // Changed again before the map: the whole image still goes at the map.
+        if (!inPlace) {
+            for (int i = 0; i < count; ++i) {
+                int l = std::max(0, rects[i].left), t = std::max(0, rects[i].top);
+                int r = std::min(width, rects[i].right), b = std::min(height, rects[i].bottom);
+                if (l < r && t < b)
+                    CopyRect(pixels, stride, l, t, r, b);
+            }
+        }
+    } else if (whole) {
         AllocatePixmap(window);
         if (!inPlace) {
             AwaitReads(0, 0, width * s, height * s);

@@ -22,8 +22,23 @@ public:
     // Copies the changed rectangles (surface pixels, unscaled, half-open) of the frame and puts
     // them into the background pixmap and on the window. A frame of another size replaces the
     // image and the pixmap and puts all of it.
+    // `holdForMap`: the window is not on the screen yet, and will be as soon as it is mapped
+    // (no window manager takes the map): a whole frame is kept for PutHeld instead.
     void Update(Window window, GC gc, const uint32_t* pixels, int width, int height, int stride,
-                const Backend::Rect* rects, int count);
+                const Backend::Rect* rects, int count, bool holdForMap = false);
+    // Right after the map: the held frame goes straight onto the window. True when one was
+    // held; the server has no copy of the picture then until KeepOnServer.
+    bool PutHeld(Window window, GC gc);
+    // The picture went onto the window only, and waits for its copy on the server.
+    bool PictureDue() const { return pictureDue_; }
+    // Makes the window's background from the current image (the pixels already on the window,
+    // so nothing is repainted).
+    void KeepOnServer(Window window, GC gc);
+    // An Expose with this serial came from the map before the held frame's put, which covers it.
+    bool CoveredByHeldPut(unsigned long serial) const
+    {
+        return heldPutSerial_ != 0 && static_cast<long>(serial - heldPutSerial_) < 0;
+    }
     // Puts an area (window pixels, scaled) again from the kept image. False when there is none.
     bool Repaint(Window window, GC gc, int x, int y, int width, int height);
     bool HasPixels() const { return image_ != nullptr; }
@@ -76,6 +91,9 @@ private:
     std::deque<PendingRead> reading_;
     bool direct_ = false;      // the platform draws into the image itself
     bool fresh_ = false;       // made for the platform to draw into: not yet put at all
+    bool held_ = false;        // a whole frame waits for the window's map
+    bool pictureDue_ = false;  // put on the window only: the background pixmap is still to come
+    unsigned long heldPutSerial_ = 0;  // the request that put the held frame
     int width_ = 0, height_ = 0;  // unscaled
 };
 

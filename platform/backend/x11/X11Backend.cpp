@@ -284,6 +284,18 @@ bool X11Backend::RunDue(HostEvent* ev)
             if (surface.image && surface.image->SegmentDue())
                 surface.image->MakeSegment();
     }
+    if (picturesDue_) {
+        // Behind them: the pictures put straight on their windows become the windows'
+        // backgrounds, and from then on the server repaints what is uncovered by itself.
+        picturesDue_ = false;
+        for (auto& [id, surface] : surfaces_) {
+            if (!surface.image || !surface.image->PictureDue())
+                continue;
+            surface.image->KeepOnServer(surface.window, gc_);
+            StopExposures(surface);
+        }
+        XFlush(ctx_.display);
+    }
     for (auto& [id, surface] : surfaces_) {
         if (CheckUnansweredRequests(surface, ev))
             return true;
@@ -624,6 +636,8 @@ void X11Backend::ShowSurface(SurfaceId id, bool visible)
             s->remapAt = Managed() ? NowMs() + kRemapAfterMs : 0;
         }
         XMapRaised(ctx_.display, s->window);
+        if (s->image && s->image->PutHeld(s->window, gc_))
+            picturesDue_ = true;  // its copy on the server follows once the picture is out
         ArmTimer();
     } else if (s->overrideRedirect) {
         XUnmapWindow(ctx_.display, s->window);
@@ -761,17 +775,26 @@ void X11Backend::Present(SurfaceId id, const uint32_t* pixels, int width, int he
     StopSharingIfRefused();
     if (!s->image)
         s->image = std::make_unique<SurfaceImage>(ctx_);
-    s->image->Update(s->window, gc_, pixels, width, height, stride, rects, count);
+    // A window not yet on the screen that nobody else maps for us shows its first frame the
+    // moment it is mapped (ShowSurface puts it then).
+    const bool holdForMap = !s->visible && (s->overrideRedirect || !Managed());
+    s->image->Update(s->window, gc_, pixels, width, height, stride, rects, count, holdForMap);
     if (s->image->SegmentDue() && !segmentsDue_) {
         segmentsDue_ = true;
         ArmTimer();
     }
-    if (s->exposures && s->image->ServerKeepsPicture()) {
-        // From now on the server repaints what is uncovered from the window's background.
-        XSelectInput(ctx_.display, s->window, kSurfaceEvents & ~ExposureMask);
-        s->exposures = false;
+    if (StopExposures(*s))
         XFlush(ctx_.display);
-    }
+}
+
+bool X11Backend::StopExposures(Surface& s)
+{
+    if (!s.exposures || !s.image || !s.image->ServerKeepsPicture())
+        return false;
+    // From now on the server repaints what is uncovered from the window's background.
+    XSelectInput(ctx_.display, s.window, kSurfaceEvents & ~ExposureMask);
+    s.exposures = false;
+    return true;
 }
 
 void X11Backend::SetCursor(SurfaceId id, const CursorImage* image)

@@ -101,6 +101,8 @@ private:
     Geometry ServerGeometry(const Surface& s);
     void MoveResize(Surface& s, bool resize);
     bool CheckUnansweredRequests(Surface& s, HostEvent* ev);
+    // Drops Expose from the window's events once the server keeps its picture; true when it did.
+    bool StopExposures(Surface& s);
     bool ReportGeometry(Surface& s, const Geometry& g, HostEvent* ev);
     void SetNormalHints(const Surface& s);
     void SetWindowType(const Surface& s);
@@ -189,6 +191,7 @@ private:
     AsyncReply shmQuery_;                    // MIT-SHM, until SettleStart
     AtomQuestions atomQuestions_;
     bool segmentsDue_ = false;  // an image waits for its shared segment (SurfaceImage::MakeSegment)
+    bool picturesDue_ = false;  // a picture put straight on its window waits for its background
     bool wmAsked_ = false;  // and their answers not yet taken
     SurfaceId active_ = 0;
     // The latest activation asked for before its window could take it: the platform activates

@@ -167,6 +167,9 @@ bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
         // frame.
         if (s->image && s->image->ServerKeepsPicture())
             return false;
+        // Likewise the map's Expose of a window whose first frame was put right after the map.
+        if (s->image && s->image->CoveredByHeldPut(xev.xexpose.serial))
+            return false;
         if (s->image && s->image->Repaint(s->window, gc_, xev.xexpose.x, xev.xexpose.y,
                                           xev.xexpose.width, xev.xexpose.height)) {
             if (xev.xexpose.count == 0)
