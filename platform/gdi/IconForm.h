@@ -19,6 +19,7 @@ struct IconBlockView {
     int width = 0, height = 0, bits = 0;
     const uint8_t* color = nullptr;
     const uint8_t* mask = nullptr;
+    const uint8_t* end = nullptr;  // past the mask's last byte
     size_t colorStride = 0, maskStride = 0;
 };
 

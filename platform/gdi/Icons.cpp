@@ -60,16 +60,34 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
 // 24-bit pixels four at a time with one byte shuffle (SSSE3, which nearly every x86 processor
 // since 2006 has): R, G, B in, 0x00RRGGBB out. It reads 16 bytes for every 12 it uses, never
 // past `limit` (the block's end). Returns the pixels done.
+// Sixteen pixels are 48 bytes, read as three loads that use every byte: their middle groups of
+// four pixels are put together from two loads each (palignr) before the shuffle.
 __attribute__((target("ssse3"))) int RgbRunSsse3(const uint8_t* p, int n, const uint8_t* limit, uint32_t* out)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i last = _mm_setr_epi8(6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
+    const uint32_t* start = out;
+    for (const uint32_t* end = out + (n & ~15); out != end; p += 48, out += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        auto* o = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(o, _mm_shuffle_epi8(a, order));
+        _mm_storeu_si128(o + 1, _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), order));
+        _mm_storeu_si128(o + 2, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), order));
+        _mm_storeu_si128(o + 3, _mm_shuffle_epi8(c, last));
+    }
+    // Then four at a time, each load reading four bytes past its pixels.
+    int done = int(out - start);
+    if (done == n)
+        return n;
     ptrdiff_t room = limit - p;
-    int groups = room < 16 ? 0 : int(std::min<ptrdiff_t>(n / 4, (room - 16) / 12 + 1));
+    int groups = room < 16 ? 0 : int(std::min<ptrdiff_t>((n - done) / 4, (room - 16) / 12 + 1));
     for (int g = 0; g < groups; g++, p += 12, out += 4) {
         __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(rgb, order));
     }
-    return groups * 4;
+    return done + groups * 4;
 }
 
 // The C library has asked the processor what it can do before any program code runs; its
@@ -123,7 +141,7 @@ inline void ColorsOf(const IconBlockView& v, const uint8_t* row, int x0, int x1,
         const uint8_t* p = row + size_t(x) * 3;
 #if defined(__x86_64__) || defined(__i386__)
         if (g_useSsse3) {
-            int done = RgbRunSsse3(p, x1 - x, v.mask + v.maskStride * size_t(v.height), out);
+            int done = RgbRunSsse3(p, x1 - x, v.end, out);
             x += done;
             p += size_t(done) * 3;
             out += done;
@@ -264,25 +282,34 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
     bool exact = depth == 24 || depth == Bits;  // palette colours at their own depth
     Surface& s = *dc.surface;
     uint32_t colors[256];
+    uint32_t* pixels = s.data();
+    const size_t stride = size_t(s.width);
+    const MaskRuns::Run* runs = m.runs.data();
+    const uint32_t* rowStart = m.rowStart.data();
     for (const IRect& clip : dc.Clip()) {
         IRect r = box.intersect(clip);
         if (r.empty())
             continue;
         int x0 = r.left - sx, x1 = r.right - sx;  // in the icon
+        bool whole = x0 == 0 && x1 == v.width;    // no run is cut
         for (int y = r.top; y < r.bottom; y++) {
             int iy = y - sy;
             const uint8_t* colorRow = v.color + size_t(iy) * v.colorStride;
-            uint32_t* line = s.row(y);
-            for (uint32_t k = m.rowStart[size_t(iy)]; k < m.rowStart[size_t(iy) + 1]; k++) {
-                const MaskRuns::Run& run = m.runs[k];
-                int a = std::max<int>(run.x0, x0), b = std::min<int>(run.x1, x1);
-                if (a >= b)
-                    continue;
+            uint32_t* line = pixels + size_t(y) * stride + sx;
+            for (const MaskRuns::Run* k = runs + rowStart[iy], *end = runs + rowStart[iy + 1]; k != end; k++) {
+                const MaskRuns::Run& run = *k;
+                int a = run.x0, b = run.x1;
+                if (!whole) {
+                    a = std::max(a, x0);
+                    b = std::min(b, x1);
+                    if (a >= b)
+                        continue;
+                }
                 if (!run.opaque)
                     a = SkipBlack<Bits>(colorRow, a, b);  // most pixels under the mask are black
                 if (a >= b)
                     continue;
-                uint32_t* out = line + (sx + a);
+                uint32_t* out = line + a;
                 if (run.opaque && exact) {
                     ColorsOf<Bits>(v, colorRow, a, b, out);
                     continue;
@@ -334,6 +361,7 @@ bool ParseIconBlock(const uint8_t* data, size_t size, IconBlockView* v)
     v->maskStride = MaskStride(v->width);
     v->color = data + kIconHeaderSize;
     v->mask = v->color + v->colorStride * size_t(v->height);
+    v->end = v->mask + v->maskStride * size_t(v->height);
     return true;
 }
 
