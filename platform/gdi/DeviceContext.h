@@ -69,6 +69,14 @@ public:
     // TouchBatch the parts are gathered into one rectangle, recorded when the batch ends:
     // one shape adds one rectangle to the surface's dirty region, not one per stroke.
     void Touch(IRect surfaceRect);
+    // The same for a rectangle known to lie inside the clip.
+    void TouchInside(const IRect& surfaceRect)
+    {
+        if (batchDepth > 0 && !memory && surface)
+            batchBox = batchBox.unite(surfaceRect);
+        else
+            Touch(surfaceRect);
+    }
     int batchDepth = 0;
     IRect batchBox;
 

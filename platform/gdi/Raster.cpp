@@ -46,33 +46,40 @@ bool PenColor(const PenObject* pen, uint32_t* rgb)
     return true;
 }
 
+static bool g_fastShapes = true;
+
+void UseShapeFastPathsForTest(bool on) { g_fastShapes = on; }
+
 void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
 {
-    r = r.intersect(dc.ClipBounds());
+    if (rop2 == kR2Nop)
+        return;
+    const IRect& bounds = dc.ClipBounds();
+    r = r.intersect(bounds);
     if (r.empty())
         return;
     Surface& s = *dc.surface;
     int depth = dc.Depth();
-    if (rop2 == kR2Nop)
-        return;
     bool copy = rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE;
     uint32_t c = rop2 == R2_BLACK ? 0 : rop2 == R2_WHITE ? ReduceToDepth(depth, 0xFFFFFF)
                                                            : ReduceToDepth(depth, rgb);
     const size_t stride = size_t(s.width);
-    for (const IRect& clip : dc.Clip()) {
+    const std::vector<IRect>& clips = dc.Clip();
+    if (copy && clips.size() == 1 && g_fastShapes) {
+        // One clip rectangle, the bounds: r is inside it already.
+        FillCopy(s.row(r.top) + r.left, r.right - r.left, r.bottom - r.top, stride, c);
+        dc.TouchInside(r);
+        return;
+    }
+    for (const IRect& clip : clips) {
         IRect i = r.intersect(clip);
         if (i.empty())
             continue;
         int n = i.right - i.left;
         uint32_t* p = s.row(i.top) + i.left;
         uint32_t* end = p + size_t(i.bottom - i.top) * stride;
-        if (copy && n == 1) {
-            // Vertical lines and frame sides: one pixel a row.
-            for (; p != end; p += stride)
-                *p = c;
-        } else if (copy) {
-            for (; p != end; p += stride)
-                FillPixels(p, n, c);
+        if (copy) {
+            FillCopy(p, n, i.bottom - i.top, stride, c);
         } else if (depth == 24) {
             for (; p != end; p += stride)
                 for (int x = 0; x < n; x++)
@@ -211,6 +218,13 @@ static void Bresenham(int x0, int y0, int x1, int y1, Plot plot)
     }
 }
 
+// The pixels of a horizontal or vertical line from (x0, y0) up to (x1, y1).
+static IRect StraightLine(int x0, int y0, int x1, int y1)
+{
+    return y0 == y1 ? (x1 > x0 ? IRect{x0, y0, x1, y0 + 1} : IRect{x1 + 1, y0, x0 + 1, y0 + 1})
+                    : (y1 > y0 ? IRect{x0, y0, x0 + 1, y1} : IRect{x0, y1 + 1, x0 + 1, y0 + 1});
+}
+
 void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject* pen, int rop2,
               int* styleStart)
 {
@@ -218,6 +232,14 @@ void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject
     if (!PenColor(pen, &color) || (x0 == x1 && y0 == y1))
         return;
     int width = std::max<int>(pen->log.lopnWidth.x, 1);
+    if ((x0 == x1 || y0 == y1) && width == 1 && g_fastShapes &&
+        (pen->log.lopnStyle == PS_SOLID || pen->log.lopnStyle == PS_INSIDEFRAME)) {
+        // A straight solid line is a span, and its length moves no dotted pattern on.
+        if (styleStart)
+            *styleStart += std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        FillSolid(dc, StraightLine(x0, y0, x1, y1), color, rop2);
+        return;
+    }
     int length = 0;
     const int* pattern = StylePattern(pen->log.lopnStyle, &length);
     int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
@@ -227,9 +249,7 @@ void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject
 
     if (!pattern && width == 1 && (x0 == x1 || y0 == y1)) {
         // Straight solid lines are spans.
-        IRect r = y0 == y1 ? (x1 > x0 ? IRect{x0, y0, x1, y0 + 1} : IRect{x1 + 1, y0, x0 + 1, y0 + 1})
-                           : (y1 > y0 ? IRect{x0, y0, x0 + 1, y1} : IRect{x0, y1 + 1, x0 + 1, y0 + 1});
-        FillSolid(dc, r, color, rop2);
+        FillSolid(dc, StraightLine(x0, y0, x1, y1), color, rop2);
         return;
     }
 

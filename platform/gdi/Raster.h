@@ -30,6 +30,23 @@ inline void FillPixels(uint32_t* p, int n, uint32_t c)
         p[i] = c;
 }
 
+// A rectangle of w x h pixels from p, rows `stride` pixels apart, set to one colour.
+inline void FillCopy(uint32_t* p, int w, int h, size_t stride, uint32_t c)
+{
+    if (w == 1) {
+        // Vertical lines and frame sides: one pixel a row.
+        for (uint32_t* end = p + size_t(h) * stride; p != end; p += stride)
+            *p = c;
+        return;
+    }
+    for (uint32_t* end = p + size_t(h) * stride; p != end; p += stride)
+        FillPixels(p, w, c);
+}
+
+// Whether the drawing calls take their shortcuts for the common cases (solid one-pixel pens,
+// R2_COPYPEN, one clip rectangle); off, they take the general way, for tests that compare.
+void UseShapeFastPathsForTest(bool on);
+
 // dst combined with pen by a binary raster operation (R2_*), at the given depth: at 4 bits
 // the operation works on VGA palette indices, as the hardware does.
 uint32_t Rop2(int depth, int rop2, uint32_t dst, uint32_t pen);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GdiTestSupport.h"
+#include "platform/gdi/Palette.h"
+#include "platform/gdi/Raster.h"
 
 using namespace gditest;
 using win16::gdi::DisplayBits;
@@ -268,3 +270,103 @@ TEST(GdiRaster, DeviceCapsOfTheDisplay)
 }
 
 }  // namespace
+
+// Lines and rectangles take shortcuts for solid one-pixel pens, R2_COPYPEN and a clip of one
+// rectangle; drawn the general way instead, every case gives the same pixels and dirty region.
+TEST(GdiRaster, ShortcutsDrawWhatTheGeneralWayDraws)
+{
+    struct Pen {
+        INT16 style, width;
+    };
+    const Pen pens[] = {{PS_SOLID, 1}, {PS_SOLID, 0}, {PS_SOLID, 2}, {PS_SOLID, 3},
+                        {PS_INSIDEFRAME, 1}, {PS_DOT, 1}, {PS_DASH, 1}, {PS_NULL, 1}};
+    const INT16 rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, 15 /* R2_MERGEPEN */};
+    enum Brush { kSolid, kNull, kPattern, kNone };
+    struct Shape {
+        const char* what;  // R: Rectangle, L: MoveTo + LineTo, P: Polyline, F: FillRect
+        INT16 l, t, r, b;
+    } shapes[] = {
+        {"R", 4, 3, 20, 15},    {"R", 20, 15, 4, 3},   {"R", 5, 5, 6, 14},  {"R", 5, 5, 14, 6},
+        {"R", 5, 5, 6, 6},      {"R", -3, -2, 9, 8},   {"R", 15, 10, 40, 30}, {"R", 0, 0, 32, 24},
+        {"R", 9, 7, 9, 12},     {"L", 2, 4, 25, 4},    {"L", 25, 6, 2, 6},  {"L", 7, 1, 7, 22},
+        {"L", 9, 22, 9, 1},     {"L", -5, 12, 40, 12}, {"L", 3, 2, 20, 17}, {"L", 30, 3, 30, 30},
+        {"P", 2, 2, 20, 18},    {"F", 3, 3, 29, 21},   {"F", -4, 5, 12, 40},
+    };
+    struct Clip {
+        const char* name;
+        std::vector<IRect> rects;
+    } clips[] = {
+        {"whole", {{0, 0, 32, 24}}},
+        {"a rectangle cutting the shapes", {{5, 4, 18, 14}}},
+        {"a region with a hole", {{0, 0, 32, 8}, {0, 8, 10, 16}, {22, 8, 32, 16}, {0, 16, 32, 24}}},
+    };
+    // A pattern on the surface that XOR and merge change visibly.
+    auto draw = [&](bool fast, int depth, const Clip& clip, const Shape& shape, const Pen& pen,
+                    INT16 rop, Brush brushKind, Region* dirty) {
+        win16::gdi::UseShapeFastPathsForTest(fast);
+        SetDisplayBitsForTest(depth);
+        Surface surface;
+        surface.width = 32;
+        surface.height = 24;
+        for (int i = 0; i < 32 * 24; i++)
+            surface.pixels.push_back(win16::gdi::ReduceToDepth(depth, (i * 0x2F1B37u) & 0xFFFFFF));
+        Region region;
+        for (const IRect& r : clip.rects)
+            region.add(r);
+        HDC dc = win16::gdi::CreateSurfaceDC(&surface, 0, 0, region, 0);
+        HPEN hpen = CreatePen(pen.style, pen.width, RGB(200, 30, 90));
+        HBITMAP bits = CreateBitmap(8, 8, 1, 1, "\x55\0\xAA\0\x55\0\xAA\0\x55\0\xAA\0\x55\0\xAA\0");
+        HBRUSH hbrush = brushKind == kSolid     ? CreateSolidBrush(RGB(10, 120, 250))
+                        : brushKind == kNull    ? HBRUSH(GetStockObject(NULL_BRUSH))
+                        : brushKind == kPattern ? CreatePatternBrush(bits)
+                                                : HBRUSH(0);
+        SelectObject(dc, hpen);
+        if (hbrush)
+            SelectObject(dc, hbrush);
+        SetROP2(dc, rop);
+        switch (shape.what[0]) {
+        case 'R':
+            Rectangle(dc, shape.l, shape.t, shape.r, shape.b);
+            break;
+        case 'L':
+            MoveTo(dc, shape.l, shape.t);
+            LineTo(dc, shape.r, shape.b);
+            break;
+        case 'P': {
+            POINT pts[] = {{shape.l, shape.t}, {shape.r, shape.t}, {shape.r, shape.b}, {shape.l, shape.b}, {shape.l, shape.t}};
+            Polyline(dc, pts, 5);
+            break;
+        }
+        default: {
+            RECT r{shape.l, shape.t, shape.r, shape.b};
+            FillRect(dc, &r, hbrush ? hbrush : HBRUSH(COLOR_BTNFACE + 1));
+        }
+        }
+        *dirty = surface.dirty;
+        win16::gdi::DestroySurfaceDC(dc);
+        DeleteObject(hpen);
+        if (brushKind == kSolid || brushKind == kPattern)
+            DeleteObject(hbrush);
+        DeleteObject(bits);
+        return surface.pixels;
+    };
+    for (int depth : {24, 4})
+        for (const Clip& clip : clips)
+            for (const Shape& shape : shapes)
+                for (const Pen& pen : pens)
+                    for (INT16 rop : rops)
+                        for (Brush brush : {kSolid, kNull, kPattern, kNone}) {
+                            Region fastDirty, generalDirty;
+                            auto fast = draw(true, depth, clip, shape, pen, rop, brush, &fastDirty);
+                            auto general = draw(false, depth, clip, shape, pen, rop, brush, &generalDirty);
+                            ASSERT_EQ(fast, general)
+                                << shape.what << " " << shape.l << "," << shape.t << "," << shape.r << "," << shape.b
+                                << " pen " << pen.style << "/" << pen.width << " rop " << rop << " brush " << brush
+                                << " at depth " << depth << ", clip " << clip.name;
+                            ASSERT_EQ(fastDirty.bounds(), generalDirty.bounds())
+                                << shape.what << " " << shape.l << "," << shape.t << " pen " << pen.style << "/" << pen.width
+                                << " rop " << rop << " brush " << brush << " clip " << clip.name;
+                        }
+    win16::gdi::UseShapeFastPathsForTest(true);
+    SetDisplayBitsForTest(24);
+}
