@@ -45,35 +45,24 @@ std::unique_ptr<CGdiObject> MakeGdiWrapper(GdiKind kind)
 
 }  // namespace
 
-namespace {
+RecentWindow g_recentWindows[kRecentWindows];
 
-// Every message a window of the framework gets asks for its object first: the last objects
-// found stand in front of the map, one slot for each value of a handle's low bits. An entry is
-// set when its window is attached or found and goes with the window's entry in the map.
-struct RecentWindow {
-    HWND hwnd = 0;
-    CWnd* wnd = nullptr;
-};
-constexpr size_t kRecentWindows = 64;
-RecentWindow recentWindows[kRecentWindows];
+namespace {
 
 RecentWindow& RecentSlot(HWND hwnd)
 {
-    return recentWindows[hwnd % kRecentWindows];
+    return g_recentWindows[hwnd % kRecentWindows];
 }
 
 }  // namespace
 
-CWnd* PermanentWindow(HWND hwnd)
+CWnd* FindPermanentWindow(HWND hwnd)
 {
-    RecentWindow& recent = RecentSlot(hwnd);
-    if (recent.hwnd == hwnd && hwnd)
-        return recent.wnd;
     auto& m = maps().permanent;
     auto it = m.find(hwnd);
     if (it == m.end())
         return nullptr;
-    recent = {hwnd, it->second};
+    RecentSlot(hwnd) = {hwnd, it->second};
     return it->second;
 }
 

@@ -10,7 +10,29 @@
 
 namespace win16::framework {
 
-CWnd* PermanentWindow(HWND hwnd);
+// Every message of a framework window asks for its object first: the last objects found stand
+// in front of the map, one slot for each value of a handle's low bits. A slot is set when its
+// window is attached or found, and cleared with the window's entry in the map.
+struct RecentWindow {
+    HWND hwnd = 0;
+    CWnd* wnd = nullptr;
+};
+inline constexpr size_t kRecentWindows = 64;
+extern RecentWindow g_recentWindows[kRecentWindows];
+CWnd* FindPermanentWindow(HWND hwnd);  // the map, and the slot filled from it
+
+// The object of a window found lately, or nullptr: then PermanentWindow asks the map.
+inline CWnd* RecentPermanentWindow(HWND hwnd)
+{
+    const RecentWindow& recent = g_recentWindows[hwnd % kRecentWindows];
+    return recent.hwnd == hwnd && hwnd ? recent.wnd : nullptr;
+}
+
+inline CWnd* PermanentWindow(HWND hwnd)
+{
+    CWnd* wnd = RecentPermanentWindow(hwnd);
+    return wnd ? wnd : FindPermanentWindow(hwnd);
+}
 void AddPermanentWindow(HWND hwnd, CWnd* wnd);
 void RemovePermanentWindow(HWND hwnd, const CWnd* wnd);  // only when wnd is the attached one
 

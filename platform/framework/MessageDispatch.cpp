@@ -44,12 +44,20 @@ struct MessageEntrySlot {
 constexpr size_t kMessageEntrySlots = 512;
 thread_local MessageEntrySlot messageEntryCache[kMessageEntrySlots];
 
+// The walk, out of line: the answer kept is what almost every message finds.
+[[gnu::noinline]] const AFX_MSGMAP_ENTRY* Remember(MessageEntrySlot& slot, const AFX_MSGMAP* map,
+                                                  UINT msg)
+{
+    slot = {map, msg, WalkMessageMaps(map, msg)};
+    return slot.entry;
+}
+
 const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT msg)
 {
     size_t hash = (reinterpret_cast<uintptr_t>(map) >> 4) * 31 + msg;
     MessageEntrySlot& slot = messageEntryCache[hash % kMessageEntrySlots];
-    if (slot.map != map || slot.msg != msg)
-        slot = {map, msg, WalkMessageMaps(map, msg)};
+    if (slot.map != map || slot.msg != msg) [[unlikely]]
+        return Remember(slot, map, msg);
     return slot.entry;
 }
 
@@ -137,95 +145,95 @@ BOOL CWnd::OnCommand(WPARAM w, LPARAM l)
     return app && app->m_pMainWnd == this && app->OnCmdMsg(w, code);
 }
 
-BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result)
-{
-    *result = 0;
-    if (msg == WM_COMMAND)
-        return OnCommand(w, l);
+namespace {
 
-    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), msg);
-    if (!e)
-        return FALSE;
+// The handler of a map entry called with the message's parameters unpacked for its signature.
+// Apart from the look-up, so that a message without a handler (most of them) passes through
+// the look-up alone.
+[[gnu::noinline]] BOOL CallHandler(CWnd* wnd, const AFX_MSGMAP_ENTRY* e, UINT msg, WPARAM w,
+                                   LPARAM l, LRESULT* result)
+{
+    CCmdTarget* self = wnd;
     AFX_PMSG pfn = e->pfn;
     switch (e->nSig) {
     case AfxSig_vv:
-        (this->*pfn)();
+        (self->*pfn)();
         break;
     case AfxSig_vv_nc:
         // The handler may delete this object: nothing of it is touched afterwards.
-        (this->*pfn)();
+        (self->*pfn)();
         break;
     case AfxSig_is:
-        *result = (this->*As<INT16(CCmdTarget::*)(LPCREATESTRUCT)>(pfn))(LParamToPtr<CREATESTRUCT>(l));
+        *result = (self->*As<INT16(CCmdTarget::*)(LPCREATESTRUCT)>(pfn))(LParamToPtr<CREATESTRUCT>(l));
         break;
     case AfxSig_vwii:
-        (this->*As<void(CCmdTarget::*)(UINT, INT16, INT16)>(pfn))(w, (INT16)LOWORD(l), (INT16)HIWORD(l));
+        (self->*As<void(CCmdTarget::*)(UINT, INT16, INT16)>(pfn))(w, (INT16)LOWORD(l), (INT16)HIWORD(l));
         break;
     case AfxSig_vvii:
-        (this->*As<void(CCmdTarget::*)(INT16, INT16)>(pfn))((INT16)LOWORD(l), (INT16)HIWORD(l));
+        (self->*As<void(CCmdTarget::*)(INT16, INT16)>(pfn))((INT16)LOWORD(l), (INT16)HIWORD(l));
         break;
     case AfxSig_wp:
         // Hit-test codes below zero (HTTRANSPARENT, HTERROR) keep their sign.
-        *result = (INT16)(this->*As<UINT(CCmdTarget::*)(CPoint)>(pfn))(PointOf(l));
+        *result = (INT16)(self->*As<UINT(CCmdTarget::*)(CPoint)>(pfn))(PointOf(l));
         break;
     case AfxSig_vs:
-        (this->*As<void(CCmdTarget::*)(LPCSTR)>(pfn))(l ? LParamToPtr<const char>(l) : nullptr);
+        (self->*As<void(CCmdTarget::*)(LPCSTR)>(pfn))(l ? LParamToPtr<const char>(l) : nullptr);
         break;
     case AfxSig_vwp:
-        (this->*As<void(CCmdTarget::*)(UINT, CPoint)>(pfn))(w, PointOf(l));
+        (self->*As<void(CCmdTarget::*)(UINT, CPoint)>(pfn))(w, PointOf(l));
         break;
     case AfxSig_vwWb:
-        (this->*As<void(CCmdTarget::*)(UINT, CWnd*, BOOL)>(pfn))(w, FromHandle((HWND)LOWORD(l)), (BOOL)HIWORD(l));
+        (self->*As<void(CCmdTarget::*)(UINT, CWnd*, BOOL)>(pfn))(w, CWnd::FromHandle((HWND)LOWORD(l)), (BOOL)HIWORD(l));
         break;
     case AfxSig_vbh:
-        (this->*As<void(CCmdTarget::*)(BOOL, HTASK)>(pfn))((BOOL)w, (HTASK)LOWORD(l));
+        (self->*As<void(CCmdTarget::*)(BOOL, HTASK)>(pfn))((BOOL)w, (HTASK)LOWORD(l));
         break;
     case AfxSig_vh:
-        (this->*As<void(CCmdTarget::*)(HDROP)>(pfn))((HDROP)w);
+        (self->*As<void(CCmdTarget::*)(HDROP)>(pfn))((HDROP)w);
         break;
     case AfxSig_vb:
-        (this->*As<void(CCmdTarget::*)(BOOL)>(pfn))((BOOL)w);
+        (self->*As<void(CCmdTarget::*)(BOOL)>(pfn))((BOOL)w);
         break;
     case AfxSig_bv:
-        *result = (this->*As<BOOL(CCmdTarget::*)()>(pfn))();
+        *result = (self->*As<BOOL(CCmdTarget::*)()>(pfn))();
         break;
     case AfxSig_vw:
-        (this->*As<void(CCmdTarget::*)(UINT)>(pfn))(w);
+        (self->*As<void(CCmdTarget::*)(UINT)>(pfn))(w);
         break;
     case AfxSig_bD:
-        *result = (this->*As<BOOL(CCmdTarget::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)w));
+        *result = (self->*As<BOOL(CCmdTarget::*)(CDC*)>(pfn))(CDC::FromHandle((HDC)w));
         break;
     case AfxSig_hDWw:
-        *result = (this->*As<HBRUSH(CCmdTarget::*)(CDC*, CWnd*, UINT)>(pfn))(
-            CDC::FromHandle((HDC)w), FromHandle((HWND)LOWORD(l)), HIWORD(l));
+        *result = (self->*As<HBRUSH(CCmdTarget::*)(CDC*, CWnd*, UINT)>(pfn))(
+            CDC::FromHandle((HDC)w), CWnd::FromHandle((HWND)LOWORD(l)), HIWORD(l));
         break;
     case AfxSig_vOWNER:
         if (msg == WM_MEASUREITEM)
-            (this->*As<void(CCmdTarget::*)(INT16, LPMEASUREITEMSTRUCT)>(pfn))((INT16)w, LParamToPtr<MEASUREITEMSTRUCT>(l));
+            (self->*As<void(CCmdTarget::*)(INT16, LPMEASUREITEMSTRUCT)>(pfn))((INT16)w, LParamToPtr<MEASUREITEMSTRUCT>(l));
         else
-            (this->*As<void(CCmdTarget::*)(INT16, LPDRAWITEMSTRUCT)>(pfn))((INT16)w, LParamToPtr<DRAWITEMSTRUCT>(l));
+            (self->*As<void(CCmdTarget::*)(INT16, LPDRAWITEMSTRUCT)>(pfn))((INT16)w, LParamToPtr<DRAWITEMSTRUCT>(l));
         *result = TRUE;
         break;
     case AfxSig_bWww:
-        *result = (this->*As<BOOL(CCmdTarget::*)(CWnd*, UINT, UINT)>(pfn))(FromHandle((HWND)w), LOWORD(l), HIWORD(l));
+        *result = (self->*As<BOOL(CCmdTarget::*)(CWnd*, UINT, UINT)>(pfn))(CWnd::FromHandle((HWND)w), LOWORD(l), HIWORD(l));
         break;
     case AfxSig_vwww:
-        (this->*As<void(CCmdTarget::*)(UINT, UINT, UINT)>(pfn))(w, LOWORD(l), HIWORD(l));
+        (self->*As<void(CCmdTarget::*)(UINT, UINT, UINT)>(pfn))(w, LOWORD(l), HIWORD(l));
         break;
     case AfxSig_vW:
-        (this->*As<void(CCmdTarget::*)(CWnd*)>(pfn))(FromHandle((HWND)w));
+        (self->*As<void(CCmdTarget::*)(CWnd*)>(pfn))(CWnd::FromHandle((HWND)w));
         break;
     case AfxSig_lwl:
-        *result = (this->*As<LRESULT(CCmdTarget::*)(WPARAM, LPARAM)>(pfn))(w, l);
+        *result = (self->*As<LRESULT(CCmdTarget::*)(WPARAM, LPARAM)>(pfn))(w, l);
         break;
     case AfxSig_vMMI:
-        (this->*As<void(CCmdTarget::*)(MINMAXINFO*)>(pfn))(LParamToPtr<MINMAXINFO>(l));
+        (self->*As<void(CCmdTarget::*)(MINMAXINFO*)>(pfn))(LParamToPtr<MINMAXINFO>(l));
         break;
     case AfxSig_vPOS:
-        (this->*As<void(CCmdTarget::*)(WINDOWPOS*)>(pfn))(LParamToPtr<WINDOWPOS>(l));
+        (self->*As<void(CCmdTarget::*)(WINDOWPOS*)>(pfn))(LParamToPtr<WINDOWPOS>(l));
         break;
     case AfxSig_vCALC:
-        (this->*As<void(CCmdTarget::*)(BOOL, NCCALCSIZE_PARAMS*)>(pfn))((BOOL)w, LParamToPtr<NCCALCSIZE_PARAMS>(l));
+        (self->*As<void(CCmdTarget::*)(BOOL, NCCALCSIZE_PARAMS*)>(pfn))((BOOL)w, LParamToPtr<NCCALCSIZE_PARAMS>(l));
         break;
     case AfxSig_end:
     case AfxSig_cmd:
@@ -233,4 +241,15 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result)
         return FALSE;
     }
     return TRUE;
+}
+
+}  // namespace
+
+BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result)
+{
+    *result = 0;
+    if (msg == WM_COMMAND)
+        return OnCommand(w, l);
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), msg);
+    return e ? CallHandler(this, e, msg, w, l, result) : FALSE;
 }

@@ -10,7 +10,11 @@
 
 using namespace win16::framework;
 
-LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+namespace {
+
+// A window whose object was not found lately, or that has none attached yet: the window
+// being created claims it at its first message.
+[[gnu::noinline]] LRESULT ProcOfOtherWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 {
     CWnd* wnd = PermanentWindow(hwnd);
     if (!wnd)
@@ -18,6 +22,15 @@ LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
     if (!wnd)
         return ::DefWindowProc(hwnd, msg, w, l);  // a window of a framework class without an object
     return CallWindowProcOf(wnd, hwnd, msg, w, l);
+}
+
+}  // namespace
+
+LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    if (CWnd* wnd = RecentPermanentWindow(hwnd)) [[likely]]
+        return CallWindowProcOf(wnd, hwnd, msg, w, l);
+    return ProcOfOtherWindow(hwnd, msg, w, l);
 }
 
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon)
