@@ -10,6 +10,7 @@
 #include "Handles.h"
 #include "FrameworkSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +73,12 @@ uint16_t AllocHandle(HandleKind kind, void* object)
     }
     --t.count;
     if (h >= t.objects.size()) {
-        t.objects.resize(h + 1u, nullptr);
-        t.kinds.resize(h + 1u, HandleKind::Free);
+        // Grown by half again at a time, not one slot per new handle: a program's start hands
+        // out handles one after another by the hundred.
+        const size_t slots = std::min<size_t>(std::max<size_t>(h + 1u, t.objects.size() * 3 / 2),
+                                              kLastHandle + 1u);
+        t.objects.resize(slots, nullptr);
+        t.kinds.resize(slots, HandleKind::Free);
         g_handleSlots = {t.objects.data(), t.kinds.data(), uint32_t(t.objects.size())};
     }
     t.objects[h] = object;

@@ -19,8 +19,10 @@ FrameKind KindOf(const Window* w)
 {
     if (w->style & WS_THICKFRAME)
         return FrameKind::Thick;
-    bool dialogClass = w->cls && strcasecmp(w->cls->name.c_str(), "#32770") == 0;
-    if ((w->exStyle & WS_EX_DLGMODALFRAME) || (dialogClass && (w->style & DS_MODALFRAME)) ||
+    // The class name is looked at only for the style that needs it (most windows lack it).
+    bool dialogModal = (w->style & DS_MODALFRAME) && w->cls &&
+                       strcasecmp(w->cls->name.c_str(), "#32770") == 0;
+    if ((w->exStyle & WS_EX_DLGMODALFRAME) || dialogModal ||
         ((w->style & WS_DLGFRAME) && !(w->style & WS_BORDER)))
         return FrameKind::Dialog;
     if (w->style & WS_BORDER)

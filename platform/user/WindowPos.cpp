@@ -181,13 +181,6 @@ bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT
 
     bool top = IsTopLevel(w);
     IRect oldRect = w->rect, oldClient = w->client;
-    IRect oldSurfaceClient = SurfaceClient(w);
-    bool wasVisible = w->style & WS_VISIBLE;
-    Region oldVisible;
-    // A window without area (made at 0 x 0, placed afterwards) leaves nothing behind.
-    if (!top && !oldRect.empty() && IsDrawable(w))
-        oldVisible = VisibleRegion(w, false);
-
     IRect newRect = oldRect;
     if (!(flags & SWP_NOMOVE))
         newRect = oldRect.offset(pos.x - oldRect.left, pos.y - oldRect.top);
@@ -198,8 +191,16 @@ bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT
     int oldW = oldRect.right - oldRect.left, oldH = oldRect.bottom - oldRect.top;
     bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
     bool sized = newRect.right - newRect.left != oldW || newRect.bottom - newRect.top != oldH;
+    bool wasVisible = w->style & WS_VISIBLE;
     bool show = (flags & SWP_SHOWWINDOW) && !wasVisible;
     bool hide = (flags & SWP_HIDEWINDOW) && wasVisible;
+
+    // Where the client area was, for what a change of size leaves to repaint.
+    IRect oldSurfaceClient = sized && !(flags & SWP_NOREDRAW) ? SurfaceClient(w) : IRect{};
+    Region oldVisible;
+    // A window without area (made at 0 x 0, placed afterwards) leaves nothing behind.
+    if (!top && !oldRect.empty() && IsDrawable(w))
+        oldVisible = VisibleRegion(w, false);
 
     IRect newClient = oldClient;
     if (sized || (flags & SWP_FRAMECHANGED)) {
