@@ -41,10 +41,15 @@ struct Tokens {
     std::unordered_map<uint32_t, Kept> kept;  // by token
 };
 
-Tokens& tokens()
+// Never destroyed, and a plain pointer rather than a function's static, whose guard every
+// message's parameter would pass through twice.
+Tokens* theTokens = nullptr;
+
+inline Tokens& tokens()
 {
-    static Tokens* t = new Tokens;
-    return *t;
+    if (!theTokens) [[unlikely]]
+        theTokens = new Tokens;
+    return *theTokens;
 }
 
 uint32_t nextAfter(uint32_t seq)

@@ -2,6 +2,7 @@
 #include "Paint.h"
 
 #include <cstring>
+#include <utility>
 
 #include "NonClient.h"
 #include "Surfaces.h"
@@ -35,7 +36,10 @@ void ExposeWindow(Window* v, const Region& area)
     if (!vis.empty()) {
         IRect c = SurfaceClient(v);
         vis.offset(-c.left, -c.top);
-        v->update.add(vis);
+        if (v->update.empty())
+            v->update = std::move(vis);
+        else
+            v->update.add(vis);
         v->erase = true;
     }
     if (HasFrame(v) && !v->ncDirty) {
@@ -247,7 +251,9 @@ HDC MakeDC(Window* w, bool client, const Region* limit)
         return gdi::CreateSurfaceDC(SurfaceFor(nullptr), 0, 0, Region(), w ? w->hwnd : 0);
     Region clip = VisibleRegion(w, client);
     IRect origin = client ? SurfaceClient(w) : SurfaceRect(w);
-    if (limit) {
+    if (limit && limit->rects().size() == 1) {
+        clip.intersect(limit->rects()[0].offset(origin.left, origin.top));
+    } else if (limit) {
         Region l = *limit;
         l.offset(origin.left, origin.top);
         clip.intersect(l);
@@ -362,7 +368,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     PaintFrameIfDue(w);
     if (!(w = Find(hwnd)))
         return 0;
-    Region update = w->update;
+    Region update = std::move(w->update);
     bool erase = w->erase;
     w->update.clear();
     w->erase = false;

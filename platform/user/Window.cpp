@@ -177,11 +177,6 @@ void DefaultPlacement(Window* w, int* x, int* y, int* cx, int* cy)
 
 }  // namespace
 
-Window* Find(HWND hwnd)
-{
-    return hwnd ? HandleAs<Window>(hwnd, HandleKind::Window) : nullptr;
-}
-
 Window* Desktop()
 {
     static Window* desktop = MakeDesktop();
@@ -213,10 +208,15 @@ bool IsVisibleChain(const Window* w)
 
 bool IsDrawable(const Window* w)
 {
-    if (!IsVisibleChain(w))
-        return false;
-    const Window* top = TopLevelOf(const_cast<Window*>(w));
-    return top && !top->iconic;
+    // One walk up: every window below the desktop visible, the last of them (the top-level
+    // window) not minimized.
+    const Window* top = nullptr;
+    for (; w && w->parent; w = w->parent) {
+        if (!(w->style & WS_VISIBLE))
+            return false;
+        top = w;
+    }
+    return w != nullptr && (!top || !top->iconic);
 }
 
 bool IsEnabledChain(const Window* w)
@@ -249,16 +249,42 @@ IRect ScreenClient(const Window* w)
     return w->client.offset(o.x, o.y);
 }
 
+namespace {
+
+// Where the client area of w's parent lies on w's surface: the client origins of the ancestors
+// up to the top-level window, less the top-level window's place on the screen; one walk up.
+struct Offset {
+    int x, y;
+};
+
+Offset ParentSurfaceOrigin(const Window* w)
+{
+    const Window* p = w->parent;
+    if (!p || !p->parent)
+        return Offset{-w->rect.left, -w->rect.top};  // a top-level window: its own surface
+    int x = 0, y = 0;
+    for (;; p = p->parent) {
+        x += p->client.left;
+        y += p->client.top;
+        if (!p->parent->parent)
+            break;
+    }
+    // As ParentClientOrigin has it: a screen position.
+    return Offset{INT16(x) - p->rect.left, INT16(y) - p->rect.top};
+}
+
+}  // namespace
+
 IRect SurfaceRect(const Window* w)
 {
-    const Window* top = TopLevelOf(const_cast<Window*>(w));
-    return ScreenRect(w).offset(-top->rect.left, -top->rect.top);
+    Offset o = ParentSurfaceOrigin(w);
+    return w->rect.offset(o.x, o.y);
 }
 
 IRect SurfaceClient(const Window* w)
 {
-    const Window* top = TopLevelOf(const_cast<Window*>(w));
-    return ScreenClient(w).offset(-top->rect.left, -top->rect.top);
+    Offset o = ParentSurfaceOrigin(w);
+    return w->client.offset(o.x, o.y);
 }
 
 std::vector<HWND> TopLevelWindows()

@@ -22,6 +22,7 @@
 
 #include "platform/api/windows.h"
 #include "platform/backend/Backend.h"
+#include "platform/common/Handles.h"
 #include "platform/common/Region.h"
 #include "platform/gdi/GdiInternal.h"
 #include "WindowClass.h"
@@ -68,8 +69,12 @@ struct Window {
     bool surfaceAcceptsDrops = false;
 };
 
-// Live windows by handle (the desktop included); nullptr for anything else.
-Window* Find(HWND hwnd);
+// Live windows by handle (the desktop included); nullptr for anything else. Inline: every
+// message and every call of the API looks its window up, often more than once.
+inline Window* Find(HWND hwnd)
+{
+    return hwnd ? HandleAs<Window>(hwnd, HandleKind::Window) : nullptr;
+}
 Window* Desktop();
 inline bool IsTopLevel(const Window* w) { return w->parent && !w->parent->parent; }
 Window* TopLevelOf(Window* w);
