@@ -57,17 +57,17 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// 24-bit pixels four at a time with one byte shuffle (SSSE3, which nearly every x86 processor
-// since 2006 has): R, G, B in, 0x00RRGGBB out. It reads 16 bytes for every 12 it uses, never
-// past `limit` (the block's end). Returns the pixels done.
-// Sixteen pixels are 48 bytes, read as three loads that use every byte: their middle groups of
-// four pixels are put together from two loads each (palignr) before the shuffle.
-__attribute__((target("ssse3"))) int RgbRunSsse3(const uint8_t* p, int n, const uint8_t* limit, uint32_t* out)
+// n 24-bit pixels (R, G, B bytes) as 0x00RRGGBB, with byte shuffles (SSSE3, which nearly every
+// x86 processor since 2006 has). Sixteen pixels are 48 bytes, read as three loads that use
+// every byte: their middle groups of four pixels are put together from two loads each
+// (palignr) before the shuffle. Then four at a time, each load reading four bytes past its
+// pixels but never past `limit` (the block's end), and the last few a byte at a time.
+__attribute__((target("ssse3"))) void RgbRunSsse3(const uint8_t* p, int n, const uint8_t* limit, uint32_t* out)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
     const __m128i last = _mm_setr_epi8(6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
-    const uint32_t* start = out;
-    for (const uint32_t* end = out + (n & ~15); out != end; p += 48, out += 16) {
+    uint32_t* const end = out + n;
+    for (const uint32_t* sixteens = out + (n & ~15); out != sixteens; p += 48, out += 16) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
@@ -77,17 +77,14 @@ __attribute__((target("ssse3"))) int RgbRunSsse3(const uint8_t* p, int n, const 
         _mm_storeu_si128(o + 2, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), order));
         _mm_storeu_si128(o + 3, _mm_shuffle_epi8(c, last));
     }
-    // Then four at a time, each load reading four bytes past its pixels.
-    int done = int(out - start);
-    if (done == n)
-        return n;
-    ptrdiff_t room = limit - p;
-    int groups = room < 16 ? 0 : int(std::min<ptrdiff_t>((n - done) / 4, (room - 16) / 12 + 1));
-    for (int g = 0; g < groups; g++, p += 12, out += 4) {
+    if (out == end)
+        return;
+    for (; end - out >= 4 && limit - p >= 16; p += 12, out += 4) {
         __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(rgb, order));
     }
-    return done + groups * 4;
+    for (; out != end; p += 3)
+        *out++ = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
 // The C library has asked the processor what it can do before any program code runs; its
@@ -141,10 +138,8 @@ inline void ColorsOf(const IconBlockView& v, const uint8_t* row, int x0, int x1,
         const uint8_t* p = row + size_t(x) * 3;
 #if defined(__x86_64__) || defined(__i386__)
         if (g_useSsse3) {
-            int done = RgbRunSsse3(p, x1 - x, v.end, out);
-            x += done;
-            p += size_t(done) * 3;
-            out += done;
+            RgbRunSsse3(p, x1 - x, v.end, out);
+            return;
         }
 #endif
         for (; x + 4 <= x1; x += 4, p += 12, out += 4) {
@@ -292,11 +287,11 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
             continue;
         int x0 = r.left - sx, x1 = r.right - sx;  // in the icon
         bool whole = x0 == 0 && x1 == v.width;    // no run is cut
-        for (int y = r.top; y < r.bottom; y++) {
-            int iy = y - sy;
-            const uint8_t* colorRow = v.color + size_t(iy) * v.colorStride;
-            uint32_t* line = pixels + size_t(y) * stride + sx;
-            for (const MaskRuns::Run* k = runs + rowStart[iy], *end = runs + rowStart[iy + 1]; k != end; k++) {
+        const uint8_t* colorRow = v.color + size_t(r.top - sy) * v.colorStride;
+        uint32_t* line = pixels + size_t(r.top) * stride + sx;
+        const MaskRuns::Run* k = runs + rowStart[r.top - sy];  // the rows' runs follow each other
+        for (int y = r.top; y < r.bottom; y++, colorRow += v.colorStride, line += stride) {
+            for (const MaskRuns::Run* end = runs + rowStart[y - sy + 1]; k != end; k++) {
                 const MaskRuns::Run& run = *k;
                 int a = run.x0, b = run.x1;
                 if (!whole) {
