@@ -60,11 +60,16 @@ bool ReadFont(std::string bytes, FntFont* out)
     size_t entry = f.version == 0x200 ? 4 : 6;
     if (!b.Has(at, count * entry))
         return false;
+    // The whole table lies inside the resource (checked above): its entries are read without
+    // a check each.
     f.chars.resize(count);
-    for (size_t i = 0; i < count; i++, at += entry) {
+    const auto* table = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    auto u16 = [](const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); };
+    bool v2 = f.version == 0x200;
+    for (size_t i = 0; i < count; i++, table += entry) {
         FntFont::Char& c = f.chars[i];
-        c.width = b.U16(at);
-        c.offset = f.version == 0x200 ? b.U16(at + 2) : b.U32(at + 2);
+        c.width = u16(table);
+        c.offset = v2 ? u16(table + 2) : uint32_t(u16(table + 2)) | uint32_t(u16(table + 4)) << 16;
         size_t columns = (size_t(c.width) + 7) / 8;
         c.present = b.Has(c.offset, columns * f.pixelHeight);
     }

@@ -211,24 +211,6 @@ TEST(GdiText, DrawTextUnderlinesThePrefixedLetterAndBreaksWords)
     EXPECT_EQ(lines.right - lines.left, Width(GetTextExtent(canvas.dc, "a & b", 5)));
 }
 
-TEST(GdiText, WithoutFontsWineTheXFontsStandIn)
-{
-    setenv("WIN16_WINE_FONTS", "/nonexistent", 1);
-    Canvas canvas(100, 30);
-    HFONT font = win16::gdi::CreateUIFont("MS Sans Serif", 8, false);
-    SelectObject(canvas.dc, font);
-    TEXTMETRIC tm{};
-    GetTextMetrics(canvas.dc, &tm);
-    EXPECT_GT(tm.tmHeight, 8);
-    EXPECT_LT(tm.tmHeight, 20);
-    SetBkMode(canvas.dc, TRANSPARENT);
-    TextOut(canvas.dc, 0, 0, "Skimbell", 8);
-    EXPECT_GT(canvas.CountColor(0), 10);
-    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(font);
-    unsetenv("WIN16_WINE_FONTS");
-}
-
 // A .FON font draws from the font's own columns of bits; what it draws must be the glyphs as
 // decoded one by one (GlyphOf), every character of the code page (those outside the font's
 // range as its default character), at edges of the surface and of a clip, in synthesised bold.
@@ -286,6 +268,24 @@ TEST(GdiText, BitmapFontGlyphsDrawAsTheirDecodedBits)
         SelectObject(drawn.dc, old);
         DeleteObject(font);
     }
+}
+
+TEST(GdiText, WithoutFontsWineTheXFontsStandIn)
+{
+    setenv("WIN16_WINE_FONTS", "/nonexistent", 1);
+    Canvas canvas(100, 30);
+    HFONT font = win16::gdi::CreateUIFont("MS Sans Serif", 8, false);
+    SelectObject(canvas.dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(canvas.dc, &tm);
+    EXPECT_GT(tm.tmHeight, 8);
+    EXPECT_LT(tm.tmHeight, 20);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    TextOut(canvas.dc, 0, 0, "Skimbell", 8);
+    EXPECT_GT(canvas.CountColor(0), 10);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    unsetenv("WIN16_WINE_FONTS");
 }
 
 }  // namespace
