@@ -218,12 +218,27 @@ BOOL StretchBlt(HDC hdst, INT16 x, INT16 y, INT16 w, INT16 h, HDC hsrc, INT16 sx
     block.w = dw;
     block.h = dh;
     block.pixels.assign(size_t(dw) * size_t(dh), kOutside);
+    // Where every pixel takes one source pixel (enlarging, or COLORONCOLOR), it is copied,
+    // as the merge of one pixel would give it.
+    bool single = g_shortcuts && (mode >= COLORONCOLOR || (dw >= sww && dh >= shh));
+    uint32_t keep = mode == WHITEONBLACK ? ~0u : 0xFFFFFFu;
     for (int j = need.top - dt; j < need.bottom - dt; j++) {
         int jy = flipY ? dh - 1 - j : j;
         int y0 = st + ry0[size_t(jy)], y1 = st + ry1[size_t(jy)];
         if (mode == COLORONCOLOR || mode > COLORONCOLOR)
             y1 = y0 + 1;
         uint32_t* out = block.pixels.data() + size_t(j) * dw;
+        if (single) {
+            if (y0 < 0 || y0 >= s.height)
+                continue;
+            const uint32_t* row = s.data() + size_t(y0) * s.width;
+            for (int i = need.left - dl; i < need.right - dl; i++) {
+                int x0 = sl + cx0[size_t(flipX ? dw - 1 - i : i)];
+                if (x0 >= 0 && x0 < s.width)
+                    out[i] = row[x0] & keep;
+            }
+            continue;
+        }
         for (int i = need.left - dl; i < need.right - dl; i++) {
             int ix = flipX ? dw - 1 - i : i;
             int x0 = sl + cx0[size_t(ix)], x1 = sl + cx1[size_t(ix)];

@@ -46,9 +46,9 @@ bool PenColor(const PenObject* pen, uint32_t* rgb)
     return true;
 }
 
-static bool g_fastShapes = true;
+bool g_shortcuts = true;
 
-void UseShapeFastPathsForTest(bool on) { g_fastShapes = on; }
+void UseShortcutsForTest(bool on) { g_shortcuts = on; }
 
 void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
 {
@@ -65,7 +65,7 @@ void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
                                                            : ReduceToDepth(depth, rgb);
     const size_t stride = size_t(s.width);
     const std::vector<IRect>& clips = dc.Clip();
-    if (copy && clips.size() == 1 && g_fastShapes) {
+    if (copy && clips.size() == 1 && g_shortcuts) {
         // One clip rectangle, the bounds: r is inside it already.
         FillCopy(s.row(r.top) + r.left, r.right - r.left, r.bottom - r.top, stride, c);
         dc.TouchInside(r);
@@ -232,7 +232,7 @@ void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject
     if (!PenColor(pen, &color) || (x0 == x1 && y0 == y1))
         return;
     int width = std::max<int>(pen->log.lopnWidth.x, 1);
-    if ((x0 == x1 || y0 == y1) && width == 1 && g_fastShapes &&
+    if ((x0 == x1 || y0 == y1) && width == 1 && g_shortcuts &&
         (pen->log.lopnStyle == PS_SOLID || pen->log.lopnStyle == PS_INSIDEFRAME)) {
         // A straight solid line is a span, and its length moves no dotted pattern on.
         if (styleStart)

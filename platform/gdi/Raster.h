@@ -44,8 +44,10 @@ inline void FillCopy(uint32_t* p, int w, int h, size_t stride, uint32_t c)
 }
 
 // Whether the drawing calls take their shortcuts for the common cases (solid one-pixel pens,
-// R2_COPYPEN, one clip rectangle); off, they take the general way, for tests that compare.
-void UseShapeFastPathsForTest(bool on);
+// R2_COPYPEN, one clip rectangle, a stretch that takes one source pixel for each); off, they
+// take the general way, for tests that compare.
+void UseShortcutsForTest(bool on);
+extern bool g_shortcuts;
 
 // dst combined with pen by a binary raster operation (R2_*), at the given depth: at 4 bits
 // the operation works on VGA palette indices, as the hardware does.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GdiTestSupport.h"
+#include "platform/gdi/Raster.h"
 #include "platform/kernel/Resources.h"
 
 using namespace gditest;
@@ -170,3 +171,42 @@ TEST(GdiBlit, LoadBitmapReadsTheProgramsResources)
 }
 
 }  // namespace
+
+// A stretch that takes one source pixel for each (enlarging, or COLORONCOLOR) copies them
+// straight; drawn the general way instead, every case gives the same pixels.
+TEST(GdiBlit, StretchShortcutDrawsWhatTheGeneralWayDraws)
+{
+    std::vector<uint32_t> colour(7 * 5), mono(7 * 5);
+    for (size_t i = 0; i < colour.size(); i++) {
+        colour[i] = uint32_t(i * 0x0B1D2F) & 0xFFFFFF;
+        mono[i] = (i * 7 / 3) % 2 ? 0xFFFFFF : 0;
+    }
+    struct Case {
+        INT16 x, y, w, h, sx, sy, sw, sh;
+    } cases[] = {
+        {1, 2, 20, 14, 0, 0, 7, 5},   {3, 1, -20, 14, 0, 0, 7, 5},  {3, 1, 20, -14, 0, 0, 7, 5},
+        {0, 0, 15, 11, -2, -1, 7, 5}, {2, 2, 18, 9, 3, 2, 6, 5},    {-6, -4, 30, 20, 0, 0, 7, 5},
+        {1, 1, 7, 3, 0, 0, 7, 5},     {1, 1, 4, 12, 0, 0, 7, 5},    {0, 0, 21, 15, 0, 0, -7, 5},
+    };
+    for (INT16 mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR})
+        for (bool monoSource : {false, true})
+            for (bool cut : {false, true})
+                for (const Case& c : cases) {
+                    std::vector<uint32_t> pictures[2];
+                    for (bool fast : {true, false}) {
+                        win16::gdi::UseShortcutsForTest(fast);
+                        Canvas canvas(24, 18, 0xC0C0C0);
+                        if (cut)
+                            win16::gdi::SetSurfaceDCClip(canvas.dc, Region(IRect{4, 3, 15, 12}));
+                        Source src(canvas.dc, 7, 5, monoSource ? mono : colour, monoSource ? 1 : 24);
+                        SetStretchBltMode(canvas.dc, mode);
+                        SetTextColor(canvas.dc, RGB(200, 0, 0));
+                        StretchBlt(canvas.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+                        pictures[fast] = canvas.surface.pixels;
+                    }
+                    EXPECT_EQ(pictures[true], pictures[false])
+                        << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy << " "
+                        << c.sw << "x" << c.sh << " mode " << mode << (monoSource ? " mono" : "") << (cut ? " cut" : "");
+                }
+    win16::gdi::UseShortcutsForTest(true);
+}

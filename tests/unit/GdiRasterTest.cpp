@@ -303,7 +303,7 @@ TEST(GdiRaster, ShortcutsDrawWhatTheGeneralWayDraws)
     // A pattern on the surface that XOR and merge change visibly.
     auto draw = [&](bool fast, int depth, const Clip& clip, const Shape& shape, const Pen& pen,
                     INT16 rop, Brush brushKind, Region* dirty) {
-        win16::gdi::UseShapeFastPathsForTest(fast);
+        win16::gdi::UseShortcutsForTest(fast);
         SetDisplayBitsForTest(depth);
         Surface surface;
         surface.width = 32;
@@ -367,6 +367,6 @@ TEST(GdiRaster, ShortcutsDrawWhatTheGeneralWayDraws)
                                 << shape.what << " " << shape.l << "," << shape.t << " pen " << pen.style << "/" << pen.width
                                 << " rop " << rop << " brush " << brush << " clip " << clip.name;
                         }
-    win16::gdi::UseShapeFastPathsForTest(true);
+    win16::gdi::UseShortcutsForTest(true);
     SetDisplayBitsForTest(24);
 }
