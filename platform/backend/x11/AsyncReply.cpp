@@ -209,7 +209,7 @@ Atom AsyncReply::AtomValue() const
     return state_ == State::Answered ? reply_.AtomValue() : None;
 }
 
-void AtomQuestions::Ask(Display* d, Atoms* atoms)
+void AtomQuestions::Ask(Display* d, Atoms* atoms, bool late)
 {
     Cancel();
     auto ask = [&](const char* name, Atom* slot) {
@@ -218,9 +218,13 @@ void AtomQuestions::Ask(Display* d, Atoms* atoms)
         slots_.push_back(slot);
     };
 #define WIN16_X11_ASK_ATOM(name) ask(#name, &atoms->name);
-    WIN16_X11_ATOMS(WIN16_X11_ASK_ATOM)
+    if (late) {
+        WIN16_X11_ATOMS_LATE(WIN16_X11_ASK_ATOM)
+        ask("text/uri-list", &atoms->textUriList);
+    } else {
+        WIN16_X11_ATOMS_EARLY(WIN16_X11_ASK_ATOM)
+    }
 #undef WIN16_X11_ASK_ATOM
-    ask("text/uri-list", &atoms->textUriList);
 }
 
 void AtomQuestions::Settle()

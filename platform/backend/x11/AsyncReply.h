@@ -70,8 +70,9 @@ private:
 // their round trip is made while the program does work of its own (its files, its settings).
 class AtomQuestions {
 public:
-    // Queues an InternAtom for each of the atoms, to be written into `atoms` by Settle.
-    void Ask(Display* d, Atoms* atoms);
+    // Queues an InternAtom for each of the first window's atoms (`late`: for each of the
+    // others), to be written into `atoms` by Settle.
+    void Ask(Display* d, Atoms* atoms, bool late = false);
     // Writes the atoms, after the one round trip that is needed when a reply has not come yet.
     void Settle();
     bool Asked() const { return !questions_.empty(); }

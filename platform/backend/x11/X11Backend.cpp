@@ -100,6 +100,7 @@ X11Backend::~X11Backend()
         for (AsyncReply* r : {&focusCheck_, &wmAttributes_, &wmSupported_, &shmQuery_})
             r->Cancel();
         atomQuestions_.Cancel();
+        lateAtomQuestions_.Cancel();
         for (auto& [id, s] : surfaces_) {
             s.image.reset();
             XDestroyWindow(ctx_.display, s.window);
@@ -208,6 +209,26 @@ void X11Backend::SettleStart()
     XFlush(d);
 }
 
+void X11Backend::AskLateAtoms()
+{
+    if (lateAtoms_ != LateAtoms::NotAsked || !ctx_.display)
+        return;
+    SettleStart();
+    lateAtomQuestions_.Ask(ctx_.display, &ctx_.atoms, true);
+    lateAtoms_ = LateAtoms::Asked;
+    XFlush(ctx_.display);
+}
+
+// Before a drop's messages and a started child's windows are looked at.
+void X11Backend::SettleLateAtoms()
+{
+    if (lateAtoms_ == LateAtoms::Taken || !ctx_.display)
+        return;
+    AskLateAtoms();
+    lateAtomQuestions_.Settle();
+    lateAtoms_ = LateAtoms::Taken;
+}
+
 // The server's clock, read from the time stamp of a property change on a window of our own
 // that is never shown. The window stays for the connection's life: clients that walk the
 // window tree (xdotool search) fail on a window that goes away under them.
@@ -268,7 +289,7 @@ int X11Backend::MsToNextDue()
     }
     if (children_.Active())
         consider(children_.NextDeadline());
-    if (segmentsDue_)
+    if (segmentsDue_ || picturesDue_)
         consider(now);
     return next;
 }
@@ -277,12 +298,27 @@ bool X11Backend::RunDue(HostEvent* ev)
 {
     const uint32_t now = NowMs();
     auto due = [now](uint32_t at) { return static_cast<int32_t>(now - at) >= 0; };
+    const bool frameOut = segmentsDue_ || picturesDue_;
     if (segmentsDue_) {
         // Behind the frames and the maps already sent: the images' shared segments.
         segmentsDue_ = false;
         for (auto& [id, surface] : surfaces_)
             if (surface.image && surface.image->SegmentDue())
                 surface.image->MakeSegment();
+    }
+    if (frameOut) {
+        // Behind the first frame, what its window did without: its property events and the
+        // late atoms (AskLateAtoms flushes).
+        for (auto& [id, surface] : surfaces_) {
+            if (surface.propertyEvents)
+                continue;
+            surface.propertyEvents = true;
+            XSelectInput(ctx_.display, surface.window, EventMaskOf(surface));
+        }
+        if (lateAtoms_ == LateAtoms::NotAsked)
+            AskLateAtoms();
+        else
+            XFlush(ctx_.display);
     }
     if (picturesDue_) {
         // Behind them: the pictures put straight on their windows become the windows'
@@ -477,7 +513,7 @@ SurfaceId X11Backend::CreateSurface(const SurfaceDesc& desc)
     attrs.background_pixmap = None;  // the first Present paints; nothing flashes before it
     attrs.override_redirect = s.overrideRedirect ? True : False;
     attrs.save_under = s.overrideRedirect ? True : False;
-    attrs.event_mask = kSurfaceEvents;
+    attrs.event_mask = kSurfaceEvents & ~PropertyChangeMask;
     attrs.bit_gravity = NorthWestGravity;
     s.window = XCreateWindow(d, ctx_.root, g.x, g.y, static_cast<unsigned>(g.w),
                              static_cast<unsigned>(g.h), 0, ctx_.depth, InputOutput, ctx_.visual,
@@ -792,9 +828,19 @@ bool X11Backend::StopExposures(Surface& s)
     if (!s.exposures || !s.image || !s.image->ServerKeepsPicture())
         return false;
     // From now on the server repaints what is uncovered from the window's background.
-    XSelectInput(ctx_.display, s.window, kSurfaceEvents & ~ExposureMask);
     s.exposures = false;
+    XSelectInput(ctx_.display, s.window, EventMaskOf(s));
     return true;
+}
+
+long X11Backend::EventMaskOf(const Surface& s) const
+{
+    long mask = kSurfaceEvents;
+    if (!s.exposures)
+        mask &= ~ExposureMask;
+    if (!s.propertyEvents)
+        mask &= ~PropertyChangeMask;
+    return mask;
 }
 
 void X11Backend::SetCursor(SurfaceId id, const CursorImage* image)
@@ -849,6 +895,7 @@ void X11Backend::ApplyShowToChild(int pid, int cmdShow, const std::string& start
     SettleStart();
     if (!ctx_.display)
         return;
+    SettleLateAtoms();
     int ended = children_.Watch(pid, cmdShow, startupId, NowMs());
     if (ended >= 0 && epollFd_ >= 0) {
         epoll_event e{};

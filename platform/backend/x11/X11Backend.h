@@ -92,6 +92,9 @@ private:
         std::deque<Request> requested;  // configures sent and not yet seen come back
         std::unique_ptr<SurfaceImage> image;
         bool exposures = true;  // Expose events selected (until the server keeps the picture)
+        // PropertyNotify selected: from the window's first frame on. Before it, each property
+        // the window is made with would come back as an event, read one by one.
+        bool propertyEvents = false;
     };
 
     Surface* Find(SurfaceId id);
@@ -101,6 +104,9 @@ private:
     Geometry ServerGeometry(const Surface& s);
     void MoveResize(Surface& s, bool resize);
     bool CheckUnansweredRequests(Surface& s, HostEvent* ev);
+    long EventMaskOf(const Surface& s) const;
+    void AskLateAtoms();
+    void SettleLateAtoms();
     // Drops Expose from the window's events once the server keeps its picture; true when it did.
     bool StopExposures(Surface& s);
     bool ReportGeometry(Surface& s, const Geometry& g, HostEvent* ev);
@@ -190,6 +196,10 @@ private:
     AsyncReply wmAttributes_, wmSupported_;  // the root's event masks, _NET_SUPPORTED
     AsyncReply shmQuery_;                    // MIT-SHM, until SettleStart
     AtomQuestions atomQuestions_;
+    // The atoms of drops and of started children: asked behind the first frame, taken where
+    // first needed.
+    AtomQuestions lateAtomQuestions_;
+    enum class LateAtoms { NotAsked, Asked, Taken } lateAtoms_ = LateAtoms::NotAsked;
     bool segmentsDue_ = false;  // an image waits for its shared segment (SurfaceImage::MakeSegment)
     bool picturesDue_ = false;  // a picture put straight on its window waits for its background
     bool wmAsked_ = false;  // and their answers not yet taken

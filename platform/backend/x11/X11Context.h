@@ -14,23 +14,30 @@
 
 namespace win16::x11 {
 
-#define WIN16_X11_ATOMS(X)                                                                     \
-    X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_TAKE_FOCUS) X(WM_STATE) X(WM_CHANGE_STATE)        \
+// The atoms the first window needs, its properties and its events, asked for at the
+// connection; each of their replies costs the program a few microseconds to read, so the rest
+// (those of drops and of the children the program starts) are asked once the first frame is
+// out and taken where first needed (X11Backend::SettleLateAtoms).
+#define WIN16_X11_ATOMS_EARLY(X)                                                               \
+    X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_TAKE_FOCUS)                                       \
     X(_MOTIF_WM_HINTS) X(UTF8_STRING) X(_NET_WM_NAME) X(_NET_WM_PID) X(_NET_WM_WINDOW_TYPE)     \
     X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG)                                \
     X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_TOOLTIP) X(_NET_WM_STATE)          \
-    X(_NET_WM_STATE_ABOVE) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)     \
-    X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTED) X(_NET_SUPPORTING_WM_CHECK) X(XdndAware)            \
+    X(_NET_WM_STATE_ABOVE) X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTED) X(_NET_SUPPORTING_WM_CHECK)  \
+    X(XdndAware) X(_NET_WM_STATE_SKIP_TASKBAR) X(_NET_WM_STATE_SKIP_PAGER) X(_NET_WM_DESKTOP)   \
+    X(_NET_WM_ICON) X(_NET_WM_USER_TIME)
+#define WIN16_X11_ATOMS_LATE(X)                                                                \
     X(XdndEnter) X(XdndPosition) X(XdndStatus) X(XdndLeave) X(XdndDrop) X(XdndFinished)         \
     X(XdndSelection) X(XdndTypeList) X(XdndActionCopy) X(INCR) X(WIN16_DROP)                     \
-    X(_NET_WM_STATE_SKIP_TASKBAR) X(_NET_WM_STATE_SKIP_PAGER) X(_NET_WM_DESKTOP) X(_NET_WM_ICON) X(_NET_WM_USER_TIME)   \
+    X(WM_CHANGE_STATE) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)         \
     X(_NET_STARTUP_ID) X(WM_CLIENT_LEADER)
+#define WIN16_X11_ATOMS(X) WIN16_X11_ATOMS_EARLY(X) WIN16_X11_ATOMS_LATE(X)
 
 struct Atoms {
 #define WIN16_X11_ATOM_MEMBER(name) Atom name = 0;
     WIN16_X11_ATOMS(WIN16_X11_ATOM_MEMBER)
 #undef WIN16_X11_ATOM_MEMBER
-    Atom textUriList = 0;  // "text/uri-list" is no identifier
+    Atom textUriList = 0;  // "text/uri-list" is no identifier; one of the late ones
 };
 
 struct X11Context {

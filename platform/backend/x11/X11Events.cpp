@@ -183,6 +183,7 @@ bool X11Backend::Translate(XEvent& xev, HostEvent* ev)
     case ClientMessage:
         return TranslateClientMessage(xev.xclient, ev);
     case SelectionNotify: {
+        SettleLateAtoms();
         XdndTarget::Dropped dropped;
         return dnd_.HandleSelectionNotify(xev.xselection, &dropped) && TranslateDrop(dropped, ev);
     }
@@ -469,6 +470,7 @@ bool X11Backend::TranslateClientMessage(const XClientMessageEvent& xev, HostEven
         }
         return false;
     }
+    SettleLateAtoms();
     dnd_.HandleClientMessage(xev, s->acceptDrops);
     return false;
 }
