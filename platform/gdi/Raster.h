@@ -13,29 +13,47 @@ namespace win16::gdi {
 
 constexpr int kR2Nop = 11;  // R2_NOP, which windows.h does not name
 
-// n pixels of one colour, with 16-byte stores: span fills are most of what GDI does.
+// n pixels of one colour, with 16-byte stores: span fills are most of what GDI does. The last
+// store of a span not a multiple of four ends at its end, setting again a few pixels that the
+// one before set.
 inline void FillPixels(uint32_t* p, int n, uint32_t c)
 {
-    const uint32_t cccc[4] = {c, c, c, c};
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        std::memcpy(p + i, cccc, 16);
-        std::memcpy(p + i + 4, cccc, 16);
-        std::memcpy(p + i + 8, cccc, 16);
-        std::memcpy(p + i + 12, cccc, 16);
+    if (n < 4) {
+        for (int i = 0; i < n; i++)
+            p[i] = c;
+        return;
     }
-    for (; i + 4 <= n; i += 4)
-        std::memcpy(p + i, cccc, 16);
-    for (; i < n; i++)
-        p[i] = c;
+    const uint32_t cccc[4] = {c, c, c, c};
+    uint32_t* const last = p + n - 4;  // where the last store goes
+    for (uint32_t* stop = p + (n & ~15); p != stop; p += 16) {
+        std::memcpy(p, cccc, 16);
+        std::memcpy(p + 4, cccc, 16);
+        std::memcpy(p + 8, cccc, 16);
+        std::memcpy(p + 12, cccc, 16);
+    }
+    if (n & 8) {
+        std::memcpy(p, cccc, 16);
+        std::memcpy(p + 4, cccc, 16);
+        p += 8;
+    }
+    if (n & 4)
+        std::memcpy(p, cccc, 16);
+    if (n & 3)
+        std::memcpy(last, cccc, 16);
 }
 
 // A rectangle of w x h pixels from p, rows `stride` pixels apart, set to one colour.
 inline void FillCopy(uint32_t* p, int w, int h, size_t stride, uint32_t c)
 {
     if (w == 1) {
-        // Vertical lines and frame sides: one pixel a row.
-        for (uint32_t* end = p + size_t(h) * stride; p != end; p += stride)
+        // Vertical lines and frame sides: one pixel a row, four rows a round.
+        for (; h >= 4; h -= 4, p += 4 * stride) {
+            p[0] = c;
+            p[stride] = c;
+            p[2 * stride] = c;
+            p[3 * stride] = c;
+        }
+        for (; h > 0; h--, p += stride)
             *p = c;
         return;
     }

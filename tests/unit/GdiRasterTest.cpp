@@ -370,3 +370,22 @@ TEST(GdiRaster, ShortcutsDrawWhatTheGeneralWayDraws)
     win16::gdi::UseShortcutsForTest(true);
     SetDisplayBitsForTest(24);
 }
+
+// Spans and columns of every length up to a few rounds of the widest store, at every offset
+// from an aligned start, set exactly their own pixels.
+TEST(GdiRaster, SpanAndColumnFillsSetExactlyTheirPixels)
+{
+    for (bool column : {true, false})
+        for (int offset = 0; offset < 4; offset++)
+            for (int n = 0; n <= 70; n++) {
+                int h = column ? n : 3, span = column ? 1 : n;
+                size_t stride = 80;
+                std::vector<uint32_t> pixels(stride * 75, 0x123456), expected = pixels;
+                uint32_t* at = pixels.data() + stride + offset;
+                win16::gdi::FillCopy(at, span, h, stride, 0xABCDEF);
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < span; x++)
+                        expected[stride * size_t(1 + y) + size_t(offset + x)] = 0xABCDEF;
+                ASSERT_EQ(pixels, expected) << (column ? "column" : "span") << " offset " << offset << " n " << n;
+            }
+}
