@@ -74,7 +74,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libfreetype6, libsm6, libice6")
+# Xlib, linked into the programs (SKIMBELL_STATIC_X11), still reads its data files, its error
+# texts, key names and locales, from libx11-data's.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libfreetype6, libsm6, libice6, libx11-data")
 # libpng (icon theme images) and libXRes (finding a started program's window) are loaded with
 # dlopen when first needed, so shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libpng16-16, libxres1")

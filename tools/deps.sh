@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Usage: tools/deps.sh build|test
 set -euo pipefail
-build_pkgs=(g++ cmake ninja-build pkg-config dpkg-dev libx11-dev x11proto-dev libxfixes-dev libsm-dev libice-dev libfreetype-dev
+build_pkgs=(g++ cmake ninja-build pkg-config dpkg-dev libx11-dev libxcb1-dev libxau-dev libxdmcp-dev x11proto-dev libxfixes-dev libsm-dev libice-dev libfreetype-dev
             libgtest-dev libbenchmark-dev fonts-wine xfonts-75dpi xfonts-100dpi fonts-dejavu-core xdg-utils
             libpng-dev libxres-dev)
 test_pkgs=(xvfb xdotool x11-utils imagemagick openbox wmctrl binutils-mingw-w64-x86-64

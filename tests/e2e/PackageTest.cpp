@@ -117,8 +117,9 @@ TEST_F(Package, DeclaresItsDependenciesAndHoldsTheProgramsMenuEntryAndIcon)
     EXPECT_EQ(Field(h, deb, "Version"), PACKAGE_VERSION);
     std::string depends = Field(h, deb, "Depends");
     // The session manager's libraries and FreeType are opened with dlopen, out of dpkg-shlibdeps'
-    // sight; libXext is not used at all.
-    for (const char* dependency : {"libc6", "libx11-6", "libsm6", "libice6", "libfreetype6", "fonts-wine"})
+    // sight; Xlib, linked in, reads its data files (error texts, key names, locales) from
+    // libx11-data's; libXext is not used at all.
+    for (const char* dependency : {"libc6", "libx11-data", "libsm6", "libice6", "libfreetype6", "fonts-wine"})
         EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " missing in " << depends;
     EXPECT_EQ(depends.find("libxext6"), std::string::npos) << depends;
 

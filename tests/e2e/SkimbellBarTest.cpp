@@ -4,6 +4,7 @@
 // tells the window manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -87,12 +88,13 @@ TEST(SkimbellBar, DefaultBarIsResizedMovedAndClosedFromItsMenu)
     EXPECT_EQ(IniValue(ini, "DropDown"), "0");
 }
 
-// The bar starts on libX11 (with what libX11 itself needs) and the C library alone: libSM and
-// libICE, FreeType, libpng and libXRes are opened by the features that use them, and none of
-// those runs at a start without a session manager and without buttons. Its cursors, made as the
-// pointer comes onto it and its menu, bring no library either (Xlib's own way of making them
-// opens libXcursor, libXrender and libXfixes).
-TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
+// The bar starts on the libraries it is linked with alone (the C library, and Xlib with what
+// Xlib needs where Xlib is not linked in): libSM and libICE, FreeType, libpng and libXRes are
+// opened by the features that use them, and none of those runs at a start without a session
+// manager and without buttons. Its cursors, made as the pointer comes onto it and its menu,
+// bring no library either (Xlib's own way of making them opens libXcursor, libXrender and
+// libXfixes).
+TEST(SkimbellBar, StartsOnTheLibrariesItIsLinkedWithAlone)
 {
     Harness h;
     E2E_REQUIRE(h);
@@ -104,24 +106,26 @@ TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
     ASSERT_FALSE(bar.WaitOtherWindow().empty()) << "no menu";
     auto baseName = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
     std::set<std::string> mapped;
-    std::string libX11;
+    std::string program;
     std::istringstream maps(Harness::ReadFile("/proc/" + std::to_string(bar.Pid()) + "/maps"));
     for (std::string line; std::getline(maps, line);) {
         size_t slash = line.find('/');
-        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+        if (slash == std::string::npos)
             continue;
         std::string path = line.substr(slash);
-        mapped.insert(baseName(path));
-        if (baseName(path).rfind("libX11.so", 0) == 0)
-            libX11 = path;
+        if (baseName(path) == "SKIMBELL.EXE")
+            program = path;
+        else if (line.find(".so", slash) != std::string::npos)
+            mapped.insert(baseName(path));
     }
-    ASSERT_FALSE(libX11.empty()) << "libX11 is not mapped";
+    ASSERT_FALSE(program.empty()) << "the program is not mapped";
+    // ldd names every library the loader maps for the program, those the libraries need too.
     std::string needs;
-    ASSERT_EQ(h.Run({"ldd", libX11}, &needs), 0);
-    std::set<std::string> allowed{baseName(libX11)};
+    ASSERT_EQ(h.Run({"ldd", program}, &needs), 0);
+    std::set<std::string> allowed;
     std::istringstream lines(needs);
     for (std::string line; std::getline(lines, line);) {
-        // "libxcb.so.1 => /lib/x86_64-linux-gnu/libxcb.so.1 (0x...)", or the loader's own path
+        // "libc.so.6 => /lib/x86_64-linux-gnu/libc.so.6 (0x...)", or the loader's own path
         size_t arrow = line.find("=> ");
         std::string path = line.substr(arrow == std::string::npos ? line.find_first_not_of(" \t") : arrow + 3);
         path = path.substr(0, path.find(' '));
@@ -130,6 +134,9 @@ TEST(SkimbellBar, StartsOnLibX11AndTheCLibraryAlone)
             allowed.insert(baseName(std::filesystem::canonical(path, ec).string()));
         }
     }
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [](const std::string& l) { return l.rfind("libc.so", 0) == 0; }))
+        << needs;
     for (const std::string& library : mapped)
         EXPECT_TRUE(allowed.count(library)) << library << " is mapped at the start";
     h.Key("Escape");
