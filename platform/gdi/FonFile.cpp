@@ -1,5 +1,8 @@
 #include "FonFile.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "../kernel/FileText.h"
 
 namespace win16::gdi {
@@ -9,7 +12,7 @@ namespace {
 // A bounded little-endian view of the file: a read past the end answers 0 and marks the view
 // bad, so that a caller checks once after a group of reads.
 struct Bytes {
-    const std::string& s;
+    std::string_view s;
     bool bad = false;
 
     bool Has(size_t at, size_t n) const { return at <= s.size() && n <= s.size() - at; }
@@ -28,10 +31,11 @@ struct Bytes {
 constexpr uint16_t kFontType = 0x8008;  // RT_FONT, an integer type (high bit set)
 constexpr size_t kHeaderV2 = 118, kHeaderV3 = 148;
 
-// One font resource, or false when it is not a raster font of version 2 or 3.
-bool ReadFont(std::string bytes, FntFont* out)
+// The font resource of `size` bytes at `start` in the file, or false when it is not a raster
+// font of version 2 or 3.
+bool ReadFont(const std::shared_ptr<const std::string>& file, size_t start, size_t size, FntFont* out)
 {
-    Bytes b{bytes};
+    Bytes b{std::string_view(*file).substr(start, size)};
     FntFont f;
     f.version = b.U16(0);
     uint16_t type = b.U16(66);
@@ -56,32 +60,48 @@ bool ReadFont(std::string bytes, FntFont* out)
     // The table has one entry more than there are characters (the absolute space); it is not
     // drawn, so it is not kept.
     size_t count = size_t(f.lastChar - f.firstChar) + 1;
-    size_t at = f.version == 0x200 ? kHeaderV2 : kHeaderV3;
-    size_t entry = f.version == 0x200 ? 4 : 6;
-    if (!b.Has(at, count * entry))
+    f.tableAt = f.version == 0x200 ? kHeaderV2 : kHeaderV3;
+    f.tableEntry = f.version == 0x200 ? 4 : 6;
+    if (f.tableAt > size || count * f.tableEntry > size - f.tableAt)
         return false;
-    // The whole table lies inside the resource (checked above): its entries are read without
-    // a check each.
-    f.chars.resize(count);
-    const auto* table = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
-    auto u16 = [](const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); };
-    bool v2 = f.version == 0x200;
-    for (size_t i = 0; i < count; i++, table += entry) {
-        FntFont::Char& c = f.chars[i];
-        c.width = u16(table);
-        c.offset = v2 ? u16(table + 2) : uint32_t(u16(table + 2)) | uint32_t(u16(table + 4)) << 16;
-        size_t columns = (size_t(c.width) + 7) / 8;
-        c.present = b.Has(c.offset, columns * f.pixelHeight);
-    }
-    f.bytes = std::move(bytes);
+    f.file = file;
+    f.start = start;
+    f.size = size;
     *out = std::move(f);
     return true;
 }
 
 }  // namespace
 
+const std::vector<FntFont::Char>& FntFont::Chars() const
+{
+    if (charsRead_ || !file)
+        return chars_;
+    charsRead_ = true;
+    // The whole table lies inside the resource (checked when the font was read): its entries
+    // are read without a check each.
+    // Read into a table of its own and moved in: the stores then are known not to change the
+    // fields that the loop reads.
+    const size_t count = size_t(lastChar - firstChar) + 1, entry = tableEntry, bytes = size;
+    const size_t height = pixelHeight;
+    const bool v2 = version == 0x200;
+    std::vector<Char> chars(count);
+    const uint8_t* table = Data() + tableAt;
+    auto u16 = [](const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); };
+    for (Char& c : chars) {
+        c.width = u16(table);
+        c.offset = v2 ? u16(table + 2) : uint32_t(u16(table + 2)) | uint32_t(u16(table + 4)) << 16;
+        size_t columns = (size_t(c.width) + 7) / 8;
+        c.present = c.offset <= bytes && columns * height <= bytes - c.offset;
+        table += entry;
+    }
+    chars_ = std::move(chars);
+    return chars_;
+}
+
 bool FntFont::GlyphBits(unsigned index, uint16_t* width, std::vector<uint8_t>* bits) const
 {
+    const std::vector<Char>& chars = Chars();
     if (index >= chars.size() || !chars[index].present)
         return false;
     const Char& c = chars[index];
@@ -89,7 +109,7 @@ bool FntFont::GlyphBits(unsigned index, uint16_t* width, std::vector<uint8_t>* b
     bits->assign(size_t(c.width) * pixelHeight, 0);
     // Column after column of eight pixels, each column pixelHeight bytes, the leftmost pixel in
     // the top bit.
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + c.offset;
+    const uint8_t* data = Data() + c.offset;
     for (size_t x = 0; x < c.width; x++) {
         const uint8_t* column = data + (x / 8) * pixelHeight;
         for (size_t y = 0; y < pixelHeight; y++)
@@ -98,8 +118,10 @@ bool FntFont::GlyphBits(unsigned index, uint16_t* width, std::vector<uint8_t>* b
     return true;
 }
 
-std::vector<FntFont> ReadFonFonts(const std::string& file)
+std::vector<FntFont> ReadFonFonts(std::string bytes)
 {
+    auto shared = std::make_shared<const std::string>(std::move(bytes));
+    const std::string& file = *shared;
     std::vector<FntFont> fonts;
     Bytes b{file};
     if (b.U16(0) != 0x5A4D)  // "MZ"
@@ -130,7 +152,7 @@ std::vector<FntFont> ReadFonFonts(const std::string& file)
             if (offset >= file.size())
                 continue;
             FntFont font;
-            if (ReadFont(file.substr(offset, length), &font))
+            if (ReadFont(shared, offset, std::min(length, file.size() - offset), &font))
                 fonts.push_back(std::move(font));
         }
     }
@@ -142,7 +164,7 @@ std::vector<FntFont> LoadFonFile(const std::string& hostPath)
     std::string file;
     if (!ReadFileText(hostPath, &file))
         return {};
-    return ReadFonFonts(file);
+    return ReadFonFonts(std::move(file));
 }
 
 }  // namespace win16::gdi

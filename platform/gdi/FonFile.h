@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,24 +20,35 @@ struct FntFont {
             defaultChar = 0, breakChar = 0;  // defaultChar and breakChar: from firstChar
 
     // Characters firstChar .. lastChar; a glyph whose bits lie outside the resource is
-    // marked missing.
+    // marked missing. The table is read at the first look: of the several sizes of a face
+    // that a file holds, most are never drawn.
     struct Char {
         uint16_t width = 0;
-        uint32_t offset = 0;  // into `bytes`
+        uint32_t offset = 0;  // into the resource
         bool present = false;
     };
-    std::vector<Char> chars;
-    std::string bytes;  // the font resource
+    const std::vector<Char>& Chars() const;
+
+    // The font resource: a part of the file's bytes, which the fonts of one file share.
+    std::shared_ptr<const std::string> file;
+    size_t start = 0, size = 0;
+    const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(file->data()) + start; }
 
     // The bits of the glyph with this index from firstChar: width x pixelHeight, 1 = ink.
     // False when there is no such glyph.
     bool GlyphBits(unsigned index, uint16_t* width, std::vector<uint8_t>* bits) const;
+
+    size_t tableAt = 0, tableEntry = 0;  // where the character table lies, checked to fit
+
+private:
+    mutable std::vector<Char> chars_;
+    mutable bool charsRead_ = false;
 };
 
 // Every raster font of a .FON file in the order of its resource table; none when the bytes are
 // not such a file. At most kMaxFonts fonts are read.
 constexpr size_t kMaxFonts = 64;
-std::vector<FntFont> ReadFonFonts(const std::string& file);
+std::vector<FntFont> ReadFonFonts(std::string file);
 // The same from a file on the host; none when it cannot be read.
 std::vector<FntFont> LoadFonFile(const std::string& hostPath);
 

@@ -309,22 +309,26 @@ bool RealFont::FntIndex(uint8_t code, unsigned* index) const
         code = defaultChar;
     inRange = code >= fnt->firstChar && code <= fnt->lastChar;
     *index = inRange ? unsigned(code - fnt->firstChar) : fnt->defaultChar;
-    return *index < fnt->chars.size() && fnt->chars[*index].present;
+    const std::vector<FntFont::Char>& chars = fnt->Chars();
+    return *index < chars.size() && chars[*index].present;
 }
 
 int RealFont::FntAdvance(uint8_t code) const
 {
     unsigned index;
-    return FntIndex(code, &index) ? fnt->chars[index].width : aveCharWidth;
+    return FntIndex(code, &index) ? fnt->Chars()[index].width : aveCharWidth;
 }
 
 const uint8_t* RealFont::FntBits(uint8_t code, uint16_t* width) const
 {
     unsigned index;
-    if (!fnt || !FntIndex(code, &index) || fnt->chars[index].width == 0)
+    if (!fnt || !FntIndex(code, &index))
         return nullptr;
-    *width = fnt->chars[index].width;
-    return reinterpret_cast<const uint8_t*>(fnt->bytes.data()) + fnt->chars[index].offset;
+    const FntFont::Char& c = fnt->Chars()[index];
+    if (c.width == 0)
+        return nullptr;
+    *width = c.width;
+    return fnt->Data() + c.offset;
 }
 
 int RealFont::Width(const std::string& text)
