@@ -19,10 +19,8 @@ BitmapObject* DeviceContext::Bitmap() const
     return memory ? BitmapOf(state.bitmap) : nullptr;
 }
 
-int DeviceContext::Depth() const
+int DeviceContext::BitmapDepth() const
 {
-    if (!memory)
-        return DisplayBits();
     BitmapObject* bm = Bitmap();
     if (!bm)
         return 1;

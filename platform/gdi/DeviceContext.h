@@ -61,8 +61,9 @@ public:
     int DX(int x) const { return x - state.windowOrg.x + state.viewportOrg.x; }
     int DY(int y) const { return y - state.windowOrg.y + state.viewportOrg.y; }
 
-    // Bits a pixel of the surface holds: the display's, or the selected bitmap's.
-    int Depth() const;
+    // Bits a pixel of the surface holds: the display's, or the selected bitmap's. Every
+    // drawing call asks, so a window's DC answers inline.
+    int Depth() const { return memory ? BitmapDepth() : DisplayBits(); }
     BitmapObject* Bitmap() const;
 
     // Records that a part of a window surface changed (clipped to the DC's clip). Inside a
@@ -84,6 +85,7 @@ public:
     void Clear();
 
 private:
+    int BitmapDepth() const;
     void UpdateClip();
     bool clipDirty = true;
     std::vector<IRect> clip_;

@@ -62,9 +62,12 @@ void ResetDCState(HDC hdc);
 // The display depth that GetDeviceCaps(BITSPIXEL) reports: 24 by default, or 4 or 8 from
 // SYSTEM.INI [display] BitsPerPixel. Colours drawn at 4 or 8 bits are reduced to the VGA
 // palette (or the 256-colour one). SetDisplayBitsForTest overrides it.
-int DisplayBits();
 void SetDisplayBitsForTest(int bits);  // 0 = read SYSTEM.INI again
 uint32_t ReduceColor(uint32_t rgb);    // the colour as the display shows it
+// Read once; every drawing call asks.
+extern int g_displayBits;
+int ReadDisplayBits();
+inline int DisplayBits() { return g_displayBits ? g_displayBits : ReadDisplayBits(); }
 
 // An icon as an image: 0x00RRGGBB colour pixels and a mask (true = transparent), top row first.
 struct IconImage {

@@ -103,14 +103,12 @@ uint32_t ReduceToPalette(int depth, uint32_t rgb)
     }
 }
 
-static int g_displayBits = 0;
+int g_displayBits = 0;
 
-int DisplayBits()
+int ReadDisplayBits()
 {
-    if (g_displayBits == 0) {
-        int bits = GetPrivateProfileInt("display", "BitsPerPixel", 24, "SYSTEM.INI");
-        g_displayBits = (bits == 4 || bits == 8) ? bits : 24;
-    }
+    int bits = GetPrivateProfileInt("display", "BitsPerPixel", 24, "SYSTEM.INI");
+    g_displayBits = (bits == 4 || bits == 8) ? bits : 24;
     return g_displayBits;
 }
 

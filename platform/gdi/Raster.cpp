@@ -38,14 +38,6 @@ uint32_t Rop2(int depth, int rop2, uint32_t dst, uint32_t pen)
     return ReduceToDepth(depth, Rop2Bits(rop2, dst, pen) & 0xFFFFFF);
 }
 
-bool PenColor(const PenObject* pen, uint32_t* rgb)
-{
-    if (!pen || pen->log.lopnStyle == PS_NULL)
-        return false;
-    *rgb = ColorRefToRgb(pen->log.lopnColor);
-    return true;
-}
-
 bool g_shortcuts = true;
 
 void UseShortcutsForTest(bool on) { g_shortcuts = on; }
@@ -228,7 +220,7 @@ static IRect StraightLine(int x0, int y0, int x1, int y1)
 void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject* pen, int rop2,
               int* styleStart)
 {
-    uint32_t color;
+    uint32_t color = 0;
     if (!PenColor(pen, &color) || (x0 == x1 && y0 == y1))
         return;
     int width = std::max<int>(pen->log.lopnWidth.x, 1);

@@ -8,6 +8,7 @@
 
 #include "DeviceContext.h"
 #include "GdiObjects.h"
+#include "Palette.h"
 
 namespace win16::gdi {
 
@@ -88,6 +89,12 @@ void FillSpan(DeviceContext& dc, int y, int x0, int x1, uint32_t rgb, int rop2);
 void BrushSpan(DeviceContext& dc, int y, int x0, int x1, const BrushObject* brush, int rop2);
 
 // The pen's colour as 0x00RRGGBB, or false for a null pen (or none).
-bool PenColor(const PenObject* pen, uint32_t* rgb);
+inline bool PenColor(const PenObject* pen, uint32_t* rgb)
+{
+    if (!pen || pen->log.lopnStyle == PS_NULL)
+        return false;
+    *rgb = ColorRefToRgb(pen->log.lopnColor);
+    return true;
+}
 
 }  // namespace win16::gdi

@@ -127,7 +127,7 @@ BOOL Rectangle(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom)
     const PenObject* pen = PenOf(dc->state.pen);
     const BrushObject* brush = BrushOf(dc->state.brush);
     int rop2 = dc->state.rop2;
-    uint32_t ink;
+    uint32_t ink = 0;
     if (!PenColor(pen, &ink)) {
         // Without a pen Windows fills one pixel less to the right and below.
         FillBrush(*dc, IRect{n.l, n.t, n.r - 1, n.b - 1}, brush, rop2);
@@ -168,7 +168,7 @@ BOOL Ellipse(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom)
     const PenObject* pen = PenOf(dc->state.pen);
     const BrushObject* brush = BrushOf(dc->state.brush);
     int rop2 = dc->state.rop2;
-    uint32_t ink;
+    uint32_t ink = 0;
     bool hasPen = PenColor(pen, &ink);
     if (!hasPen) {
         n.r--;
@@ -236,7 +236,7 @@ BOOL Polygon(HDC hdc, const POINT* pts, INT16 count)
     top = std::max(top, dc->ClipBounds().top);
     bottom = std::min(bottom, dc->ClipBounds().bottom);
     const PenObject* pen = PenOf(dc->state.pen);
-    uint32_t ink;
+    uint32_t ink = 0;
     bool outlined = PenColor(pen, &ink);
     // Alternate (even-odd) fill, sampled where the outline's lines put their pixels (on
     // whole coordinates), so that fill and outline meet without gap or overlap outside.
