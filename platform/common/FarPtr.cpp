@@ -91,7 +91,7 @@ const void* lookup(Tokens& t, uint32_t token, bool* evicted = nullptr)
 
 // Hands out the token of `p`: the one it has while that still names it (a transient one
 // unless a permanent one is asked for), or a new one.
-uint32_t HandOut(Tokens& t, const void* p, bool permanent)
+[[gnu::noinline]] uint32_t HandOut(Tokens& t, const void* p, bool permanent)
 {
     auto it = t.byPtr.find(p);
     if (it != t.byPtr.end()) {

@@ -163,6 +163,19 @@ IRect CalcClientRectForChange(Window* w, const IRect& newRect, WINDOWPOS* pos)
     return c;
 }
 
+// The activation that a change of a top-level window brings unless it asks for none or hides
+// it; false when the window is gone meanwhile.
+bool ActivateIfAsked(Window*& w, HWND hwnd, bool top, UINT flags, bool hide)
+{
+    if (top && !(flags & SWP_NOACTIVATE) && !hide && IsVisibleChain(w) && !w->iconic &&
+        !(w->style & WS_DISABLED)) {
+        ActivateWindow(w, WA_ACTIVE);
+        if (!(w = Find(hwnd)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags,
@@ -194,6 +207,11 @@ bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT
     bool wasVisible = w->style & WS_VISIBLE;
     bool show = (flags & SWP_SHOWWINDOW) && !wasVisible;
     bool hide = (flags & SWP_HIDEWINDOW) && wasVisible;
+    // Asked to be where it is as it is (a relayout of a bar's buttons does that forty times):
+    // nothing on the screen changes and nothing more is told, but a top-level window asked
+    // without SWP_NOACTIVATE is still activated.
+    if (!(moved || sized || show || hide) && (flags & SWP_NOZORDER) && !(flags & SWP_FRAMECHANGED))
+        return ActivateIfAsked(w, hwnd, top, flags, false);
 
     // Where the client area was, for what a change of size leaves to repaint.
     IRect oldSurfaceClient = sized && !(flags & SWP_NOREDRAW) ? SurfaceClient(w) : IRect{};
@@ -269,12 +287,8 @@ bool SetWindowPosition(Window* w, HWND after, int x, int y, int cx, int cy, UINT
         if (!(w = Find(hwnd)))
             return false;
     }
-    if (top && !(flags & SWP_NOACTIVATE) && !hide && IsVisibleChain(w) && !w->iconic &&
-        !(w->style & WS_DISABLED)) {
-        ActivateWindow(w, WA_ACTIVE);
-        if (!(w = Find(hwnd)))
-            return false;
-    }
+    if (!ActivateIfAsked(w, hwnd, top, flags, hide))
+        return false;
 
     if (!(moved || sized || zChanged || show || hide || (flags & SWP_FRAMECHANGED)))
         return true;

@@ -127,6 +127,31 @@ TEST_F(UserWindowPos, EachChangeIsToldBeforeAndAfter)
     }
 }
 
+// A top-level window asked to stay where it is, without SWP_NOACTIVATE, is asked and activated
+// all the same; with it, or as a child, it is only asked.
+TEST_F(UserWindowPos, AChangeToWhereTheWindowIsStillActivates)
+{
+    HWND w = Make(WS_POPUP | WS_VISIBLE, 100, 80, 200, 120);
+    HWND other = Make(WS_POPUP | WS_VISIBLE, 400, 80, 200, 120);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w);
+    desk.Pump();
+    ASSERT_EQ(GetActiveWindow(), other);
+
+    Clear();
+    SetWindowPos(w, 0, 100, 80, 200, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child, 0, 10, 10, 50, 50, SWP_NOZORDER);
+    EXPECT_EQ(GetActiveWindow(), other);
+    ExpectSequence(log.Only(kPositionMessages),
+                   {Msg(w, WM_WINDOWPOSCHANGING), Msg(child, WM_WINDOWPOSCHANGING)}, "only asked");
+
+    Clear();
+    SetWindowPos(w, 0, 100, 80, 200, 120, SWP_NOZORDER);
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_EQ(changing.size(), 1u);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(log.Count(w, WM_ACTIVATE), 1);
+}
+
 // In WM_WINDOWPOSCHANGING the window changes the values, or refuses a part of the change by its
 // flag; refused whole, nothing happens and nothing is told after.
 TEST_F(UserWindowPos, TheWindowAdjustsOrRefusesTheChange)
