@@ -70,13 +70,21 @@ public:
     // TouchBatch the parts are gathered into one rectangle, recorded when the batch ends:
     // one shape adds one rectangle to the surface's dirty region, not one per stroke.
     void Touch(IRect surfaceRect);
-    // The same for a rectangle known to lie inside the clip.
+    // The same for a rectangle known to lie inside the clip. Inside what the surface's first
+    // dirty rectangle covers (a window's whole picture, at its first paint) it adds nothing.
     void TouchInside(const IRect& surfaceRect)
     {
-        if (batchDepth > 0 && !memory && surface)
+        if (memory || !surface)
+            return;
+        if (batchDepth > 0) {
             batchBox = batchBox.unite(surfaceRect);
-        else
-            Touch(surfaceRect);
+            return;
+        }
+        const std::vector<IRect>& dirty = surface->dirty.rects();
+        if (!dirty.empty() && dirty[0].left <= surfaceRect.left && dirty[0].top <= surfaceRect.top &&
+            dirty[0].right >= surfaceRect.right && dirty[0].bottom >= surfaceRect.bottom)
+            return;
+        Touch(surfaceRect);
     }
     int batchDepth = 0;
     IRect batchBox;

@@ -210,13 +210,6 @@ static void Bresenham(int x0, int y0, int x1, int y1, Plot plot)
     }
 }
 
-// The pixels of a horizontal or vertical line from (x0, y0) up to (x1, y1).
-static IRect StraightLine(int x0, int y0, int x1, int y1)
-{
-    return y0 == y1 ? (x1 > x0 ? IRect{x0, y0, x1, y0 + 1} : IRect{x1 + 1, y0, x0 + 1, y0 + 1})
-                    : (y1 > y0 ? IRect{x0, y0, x0 + 1, y1} : IRect{x0, y1 + 1, x0 + 1, y0 + 1});
-}
-
 void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject* pen, int rop2,
               int* styleStart)
 {
@@ -224,8 +217,7 @@ void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject
     if (!PenColor(pen, &color) || (x0 == x1 && y0 == y1))
         return;
     int width = std::max<int>(pen->log.lopnWidth.x, 1);
-    if ((x0 == x1 || y0 == y1) && width == 1 && g_shortcuts &&
-        (pen->log.lopnStyle == PS_SOLID || pen->log.lopnStyle == PS_INSIDEFRAME)) {
+    if (IsStraightSolid(x0, y0, x1, y1, pen)) {
         // A straight solid line is a span, and its length moves no dotted pattern on.
         if (styleStart)
             *styleStart += std::max(std::abs(x1 - x0), std::abs(y1 - y0));

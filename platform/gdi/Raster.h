@@ -84,6 +84,21 @@ void InvertChecker(DeviceContext& dc, IRect r);
 void DrawLine(DeviceContext& dc, int x0, int y0, int x1, int y1, const PenObject* pen, int rop2,
               int* styleStart = nullptr);
 
+// The pixels of a horizontal or vertical line from (x0, y0) up to (x1, y1).
+inline IRect StraightLine(int x0, int y0, int x1, int y1)
+{
+    return y0 == y1 ? (x1 > x0 ? IRect{x0, y0, x1, y0 + 1} : IRect{x1 + 1, y0, x0 + 1, y0 + 1})
+                    : (y1 > y0 ? IRect{x0, y0, x0 + 1, y1} : IRect{x0, y1 + 1, x0 + 1, y0 + 1});
+}
+
+// Whether a line is drawn as its span: horizontal or vertical, and not a point, with a solid
+// pen one pixel wide (the shortcut, where tests have not turned it off).
+inline bool IsStraightSolid(int x0, int y0, int x1, int y1, const PenObject* pen)
+{
+    return (x0 == x1) != (y0 == y1) && pen && pen->log.lopnWidth.x <= 1 && g_shortcuts &&
+           (pen->log.lopnStyle == PS_SOLID || pen->log.lopnStyle == PS_INSIDEFRAME);
+}
+
 // Horizontal spans [x0, x1) on row y, for shapes built row by row.
 void FillSpan(DeviceContext& dc, int y, int x0, int x1, uint32_t rgb, int rop2);
 void BrushSpan(DeviceContext& dc, int y, int x0, int x1, const BrushObject* brush, int rop2);
