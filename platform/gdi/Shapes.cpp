@@ -79,6 +79,36 @@ std::vector<IRect> FrameSides(const Normalized& n)
     return sides;
 }
 
+// A one-pixel outline around a filled inside, in R2_COPYPEN, on a DC whose clip is one
+// rectangle that holds all of it (a button's face): each row at once. False, drawing nothing,
+// for any other clip.
+bool FrameAndFill(DeviceContext& dc, const Normalized& n, uint32_t ink, uint32_t fill)
+{
+    const std::vector<IRect>& clip = dc.Clip();
+    if (clip.size() != 1 || !g_shortcuts || n.r - n.l < 3 || n.b - n.t < 3)
+        return false;
+    const IRect& c = clip[0];
+    if (n.l < c.left || n.t < c.top || n.r > c.right || n.b > c.bottom)
+        return false;
+    int depth = dc.Depth();
+    ink = ReduceToDepth(depth, ink);
+    fill = ReduceToDepth(depth, fill);
+    Surface& s = *dc.surface;
+    const size_t stride = size_t(s.width);
+    const int w = n.r - n.l;
+    uint32_t* p = s.row(n.t) + n.l;
+    FillPixels(p, w, ink);
+    uint32_t* last = p + size_t(n.b - n.t - 1) * stride;
+    for (p += stride; p != last; p += stride) {
+        p[0] = ink;
+        FillPixels(p + 1, w - 2, fill);
+        p[w - 1] = ink;
+    }
+    FillPixels(last, w, ink);
+    dc.TouchInside(IRect{n.l, n.t, n.r, n.b});
+    return true;
+}
+
 }  // namespace
 
 DWORD MoveTo(HDC hdc, INT16 x, INT16 y)
@@ -140,6 +170,9 @@ BOOL Rectangle(HDC hdc, INT16 left, INT16 top, INT16 right, INT16 bottom)
     if (n.r - n.l < 1 || n.b - n.t < 1)
         return TRUE;
     int w = std::max<int>(pen->log.lopnWidth.x, 1);
+    if (w == 1 && !IsStyled(pen) && rop2 == R2_COPYPEN && brush && brush->log.lbStyle == BS_SOLID &&
+        brush->pattern.empty() && FrameAndFill(*dc, n, ink, ColorRefToRgb(brush->log.lbColor)))
+        return TRUE;
     if (IsStyled(pen)) {
         int style = 0;
         DrawLine(*dc, n.l, n.t, n.r - 1, n.t, pen, rop2, &style);
