@@ -111,13 +111,14 @@ static void SubtractHoles(const IRect& a, const std::vector<IRect>& holes, std::
         if (*at != y)
             edges.insert(at, y);
     };
-    int last = a.top;
+    int lastTop = a.top, lastBottom = a.bottom;
     for (const IRect& h : holes) {
-        if (h.top != last)
+        if (h.top != lastTop)
             addEdge(h.top);
-        if (h.bottom != a.bottom)
+        if (h.bottom != lastBottom)
             addEdge(h.bottom);
-        last = h.top;
+        lastTop = h.top;
+        lastBottom = h.bottom;
     }
 
     std::vector<std::pair<int, int>> covered, gaps, above;

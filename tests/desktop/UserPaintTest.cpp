@@ -72,6 +72,22 @@ TEST_F(UserPaint, ChildrenPaintAfterTheirParentAndClipChildrenSparesThem)
     }
 }
 
+// A window two levels down, each level inside a border: it lies at the sum of the client
+// origins above it, and is clipped to each ancestor's client area.
+TEST_F(UserPaint, AGrandchildPaintsWithinEachAncestorsClientArea)
+{
+    HWND top = Make("Navy", WS_BORDER, 100, 100, 200, 150);
+    HWND middle = Make("Black", WS_BORDER, 20, 30, 100, 80, top);  // client 122..219 x 132..209
+    Make("Green", 0, 5, 6, 200, 200, middle);
+    desk.Pump();
+    EXPECT_EQ(desk.Pixel(127, 138), kGreen) << "at 101 + 21 + 5, 101 + 31 + 6";
+    EXPECT_EQ(desk.Pixel(126, 138), kBlack);
+    EXPECT_EQ(desk.Pixel(127, 137), kBlack);
+    EXPECT_EQ(desk.Pixel(219, 209), kGreen);
+    EXPECT_EQ(desk.Pixel(222, 150), kNavy) << "cut at the right of the middle window";
+    EXPECT_EQ(desk.Pixel(150, 212), kNavy) << "cut below it";
+}
+
 TEST_F(UserPaint, SiblingsAboveClipThoseBelow)
 {
     HWND p = Make("Black", 0, 0, 0, 300, 300);
