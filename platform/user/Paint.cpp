@@ -71,6 +71,31 @@ void ExposeSiblingsAbove(const Window* w, const Region& area)
     }
 }
 
+// `r` less the windows that cover it. The answer for many of them is kept for the next time
+// the same rectangles are cut out of the same region: a window's exposure and then its paint
+// (the bar's, less its forty buttons) ask for the same one, one right after the other.
+void CutOut(Region& r, const std::vector<IRect>& covering)
+{
+    constexpr size_t kWorthKeeping = 8;
+    struct Kept {
+        Region in, out;
+        std::vector<IRect> covering;
+    };
+    if (covering.size() < kWorthKeeping) {
+        r.subtract(covering);
+        return;
+    }
+    static Kept* kept = new Kept;  // never destroyed: windows may still be painted at exit
+    if (covering == kept->covering && r.rects() == kept->in.rects()) {
+        r = kept->out;
+        return;
+    }
+    kept->in = r;
+    kept->covering = covering;
+    r.subtract(covering);
+    kept->out = r;
+}
+
 }  // namespace
 
 Region VisibleRegion(const Window* w, bool clientOnly)
@@ -95,7 +120,7 @@ Region VisibleRegion(const Window* w, bool clientOnly)
                 if (s->style & WS_VISIBLE)
                     covering.push_back(s->rect.offset(pc.left, pc.top));
             }
-            r.subtract(covering);
+            CutOut(r, covering);
         }
         if (r.empty())
             return r;
@@ -106,7 +131,7 @@ Region VisibleRegion(const Window* w, bool clientOnly)
         for (const Window* c : w->children)
             if (c->style & WS_VISIBLE)
                 covering.push_back(c->rect.offset(wc.left, wc.top));
-        r.subtract(covering);
+        CutOut(r, covering);
     }
     return r;
 }

@@ -88,6 +88,27 @@ TEST_F(UserPaint, AGrandchildPaintsWithinEachAncestorsClientArea)
     EXPECT_EQ(desk.Pixel(150, 212), kNavy) << "cut below it";
 }
 
+// A parent that clips a row of children paints around them where they are now, each time:
+// after one of them moves, its old place is the parent's again and its new one stays its own.
+TEST_F(UserPaint, AParentClipsItsChildrenWhereverTheyAre)
+{
+    HWND p = Make("Black", WS_CLIPCHILDREN, 0, 0, 400, 100);
+    std::vector<HWND> row;
+    for (int i = 0; i < 10; i++)
+        row.push_back(Make("Green", 0, 10 + 30 * i, 10, 20, 20, p));
+    desk.Pump();
+    for (int round = 0; round < 2; round++) {
+        InvalidateRect(p, nullptr, TRUE);
+        UpdateWindow(p);
+        EXPECT_EQ(desk.Pixel(15, 15), round == 0 ? kGreen : kBlack) << "round " << round;
+        EXPECT_EQ(desk.Pixel(25 + 30 * 9, 15), kGreen);
+        EXPECT_EQ(desk.Pixel(35, 15), kBlack) << "between two children";
+        EXPECT_EQ(desk.Pixel(15, 65), round == 0 ? kBlack : kGreen) << "round " << round;
+        MoveWindow(row[0], 10, 60, 20, 20, TRUE);
+        desk.Pump();
+    }
+}
+
 TEST_F(UserPaint, SiblingsAboveClipThoseBelow)
 {
     HWND p = Make("Black", 0, 0, 0, 300, 300);
