@@ -73,38 +73,26 @@ bool ReadFont(const std::shared_ptr<const std::string>& file, size_t start, size
 
 }  // namespace
 
-const std::vector<FntFont::Char>& FntFont::Chars() const
+bool FntFont::CharAt(unsigned index, Char* c) const
 {
-    if (charsRead_ || !file)
-        return chars_;
-    charsRead_ = true;
-    // The whole table lies inside the resource (checked when the font was read): its entries
-    // are read without a check each.
-    // Read into a table of its own and moved in: the stores then are known not to change the
-    // fields that the loop reads.
-    const size_t count = size_t(lastChar - firstChar) + 1, entry = tableEntry, bytes = size;
-    const size_t height = pixelHeight;
-    const bool v2 = version == 0x200;
-    std::vector<Char> chars(count);
-    const uint8_t* table = Data() + tableAt;
+    if (index >= CharCount())
+        return false;
+    // The whole table lies inside the resource (checked when the font was read): an entry is
+    // read without a check of its own.
+    const uint8_t* entry = Data() + tableAt + size_t(index) * tableEntry;
     auto u16 = [](const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); };
-    for (Char& c : chars) {
-        c.width = u16(table);
-        c.offset = v2 ? u16(table + 2) : uint32_t(u16(table + 2)) | uint32_t(u16(table + 4)) << 16;
-        size_t columns = (size_t(c.width) + 7) / 8;
-        c.present = c.offset <= bytes && columns * height <= bytes - c.offset;
-        table += entry;
-    }
-    chars_ = std::move(chars);
-    return chars_;
+    c->width = u16(entry);
+    c->offset = version == 0x200 ? u16(entry + 2) : uint32_t(u16(entry + 2)) | uint32_t(u16(entry + 4)) << 16;
+    size_t columns = (size_t(c->width) + 7) / 8;
+    c->present = c->offset <= size && columns * pixelHeight <= size - c->offset;
+    return true;
 }
 
 bool FntFont::GlyphBits(unsigned index, uint16_t* width, std::vector<uint8_t>* bits) const
 {
-    const std::vector<Char>& chars = Chars();
-    if (index >= chars.size() || !chars[index].present)
+    Char c;
+    if (!CharAt(index, &c) || !c.present)
         return false;
-    const Char& c = chars[index];
     *width = c.width;
     bits->assign(size_t(c.width) * pixelHeight, 0);
     // Column after column of eight pixels, each column pixelHeight bytes, the leftmost pixel in

@@ -19,15 +19,17 @@ struct FntFont {
     uint8_t italic = 0, charSet = 0, pitchAndFamily = 0, firstChar = 0, lastChar = 0,
             defaultChar = 0, breakChar = 0;  // defaultChar and breakChar: from firstChar
 
-    // Characters firstChar .. lastChar; a glyph whose bits lie outside the resource is
-    // marked missing. The table is read at the first look: of the several sizes of a face
-    // that a file holds, most are never drawn.
+    // Characters firstChar .. lastChar, read from the font's table when asked (of the several
+    // sizes of a face that a file holds, most are never drawn); a glyph whose bits lie outside
+    // the resource is marked missing.
     struct Char {
         uint16_t width = 0;
         uint32_t offset = 0;  // into the resource
         bool present = false;
     };
-    const std::vector<Char>& Chars() const;
+    size_t CharCount() const { return file ? size_t(lastChar - firstChar) + 1 : 0; }
+    // The entry of the character with this index from firstChar; false past the last.
+    bool CharAt(unsigned index, Char* c) const;
 
     // The font resource: a part of the file's bytes, which the fonts of one file share.
     std::shared_ptr<const std::string> file;
@@ -39,10 +41,6 @@ struct FntFont {
     bool GlyphBits(unsigned index, uint16_t* width, std::vector<uint8_t>* bits) const;
 
     size_t tableAt = 0, tableEntry = 0;  // where the character table lies, checked to fit
-
-private:
-    mutable std::vector<Char> chars_;
-    mutable bool charsRead_ = false;
 };
 
 // Every raster font of a .FON file in the order of its resource table; none when the bytes are

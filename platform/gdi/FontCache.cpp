@@ -302,30 +302,26 @@ const Glyph& RealFont::LoadFntGlyph(uint8_t code, Glyph* g)
     return *g;
 }
 
-bool RealFont::FntIndex(uint8_t code, unsigned* index) const
+bool RealFont::FntChar(uint8_t code, FntFont::Char* c) const
 {
     bool inRange = code >= fnt->firstChar && code <= fnt->lastChar;
     if (!inRange && code != defaultChar)
         code = defaultChar;
     inRange = code >= fnt->firstChar && code <= fnt->lastChar;
-    *index = inRange ? unsigned(code - fnt->firstChar) : fnt->defaultChar;
-    const std::vector<FntFont::Char>& chars = fnt->Chars();
-    return *index < chars.size() && chars[*index].present;
+    unsigned index = inRange ? unsigned(code - fnt->firstChar) : fnt->defaultChar;
+    return fnt->CharAt(index, c) && c->present;
 }
 
 int RealFont::FntAdvance(uint8_t code) const
 {
-    unsigned index;
-    return FntIndex(code, &index) ? fnt->Chars()[index].width : aveCharWidth;
+    FntFont::Char c;
+    return FntChar(code, &c) ? c.width : aveCharWidth;
 }
 
 const uint8_t* RealFont::FntBits(uint8_t code, uint16_t* width) const
 {
-    unsigned index;
-    if (!fnt || !FntIndex(code, &index))
-        return nullptr;
-    const FntFont::Char& c = fnt->Chars()[index];
-    if (c.width == 0)
+    FntFont::Char c;
+    if (!fnt || !FntChar(code, &c) || c.width == 0)
         return nullptr;
     *width = c.width;
     return fnt->Data() + c.offset;

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "../api/windows.h"
+#include "FonFile.h"
 
 namespace win16::gdi {
-
-struct FntFont;
 
 struct Glyph {
     int16_t left = 0, top = 0;  // from the pen position to the left and top edges, up from the baseline
@@ -49,9 +48,9 @@ public:
 
 private:
     const Glyph& LoadFntGlyph(uint8_t code, Glyph* g);
-    // The index from fnt->firstChar of the glyph drawn for a character, by the rules of
-    // LoadFntGlyph; false when the font has no such glyph.
-    bool FntIndex(uint8_t code, unsigned* index) const;
+    // The entry of the glyph drawn for a character, by the rules of LoadFntGlyph; false when
+    // the font has no such glyph.
+    bool FntChar(uint8_t code, FntFont::Char* c) const;
     int FntAdvance(uint8_t code) const;
 
     // Made at the first glyph asked for: a .FON font measures and draws from its own tables

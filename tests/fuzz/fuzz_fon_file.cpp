@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const win16::gdi::FntFont& font : fonts) {
         if (font.pixelHeight == 0 || font.lastChar < font.firstChar)
             abort();
-        for (unsigned i = 0; i <= font.Chars().size(); i++) {
+        for (unsigned i = 0; i <= font.CharCount(); i++) {
             uint16_t width = 0;
             std::vector<uint8_t> bits;
             if (font.GlyphBits(i, &width, &bits) && bits.size() != size_t(width) * font.pixelHeight)

@@ -18,7 +18,7 @@ namespace {
 
 void ExpectPattern(const FntFont& font, const fonbuilder::Font& made)
 {
-    ASSERT_EQ(font.Chars().size(), made.widths.size());
+    ASSERT_EQ(font.CharCount(), made.widths.size());
     for (unsigned i = 0; i < made.widths.size(); i++) {
         uint16_t width = 0;
         std::vector<uint8_t> bits;
