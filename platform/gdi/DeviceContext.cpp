@@ -9,11 +9,6 @@
 
 namespace win16::gdi {
 
-DeviceContext* DcOf(HDC hdc)
-{
-    return hdc ? HandleAs<DeviceContext>(hdc, HandleKind::DC) : nullptr;
-}
-
 BitmapObject* DeviceContext::Bitmap() const
 {
     return memory ? BitmapOf(state.bitmap) : nullptr;

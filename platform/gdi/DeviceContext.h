@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "../common/Handles.h"
 #include "GdiInternal.h"
 
 namespace win16::gdi {
@@ -100,7 +101,10 @@ private:
     IRect clipBounds_;
 };
 
-DeviceContext* DcOf(HDC hdc);
+inline DeviceContext* DcOf(HDC hdc)
+{
+    return hdc ? HandleAs<DeviceContext>(hdc, HandleKind::DC) : nullptr;
+}
 
 class TouchBatch {
 public:

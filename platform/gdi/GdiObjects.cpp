@@ -7,37 +7,6 @@
 
 namespace win16::gdi {
 
-GdiObject* ObjectOf(HGDIOBJ handle)
-{
-    if (handle == 0)
-        return nullptr;
-    HandleKind kind = HandleKindOf(handle);
-    switch (kind) {
-    case HandleKind::Pen:
-    case HandleKind::Brush:
-    case HandleKind::Font:
-    case HandleKind::Bitmap:
-    case HandleKind::Region:
-        return HandleAs<GdiObject>(handle, kind);
-    default:
-        return nullptr;
-    }
-}
-
-template <class T>
-static T* Typed(uint16_t handle, HandleKind kind)
-{
-    if (handle == 0)
-        return nullptr;
-    return static_cast<T*>(HandleAs<GdiObject>(handle, kind));
-}
-
-PenObject* PenOf(HPEN h) { return Typed<PenObject>(h, HandleKind::Pen); }
-BrushObject* BrushOf(HBRUSH h) { return Typed<BrushObject>(h, HandleKind::Brush); }
-FontObject* FontOf(HFONT h) { return Typed<FontObject>(h, HandleKind::Font); }
-BitmapObject* BitmapOf(HBITMAP h) { return Typed<BitmapObject>(h, HandleKind::Bitmap); }
-RegionObject* RegionOf(HRGN h) { return Typed<RegionObject>(h, HandleKind::Region); }
-
 HGDIOBJ AddObject(GdiObject* object)
 {
     return AllocHandle(object->kind, static_cast<GdiObject*>(object));

@@ -52,12 +52,34 @@ struct RegionObject : GdiObject {
     Region region;
 };
 
-GdiObject* ObjectOf(HGDIOBJ handle);
-PenObject* PenOf(HPEN handle);
-BrushObject* BrushOf(HBRUSH handle);
-FontObject* FontOf(HFONT handle);
-BitmapObject* BitmapOf(HBITMAP handle);
-RegionObject* RegionOf(HRGN handle);
+// The objects of live handles of their kind, else null. Inline: every drawing call asks.
+inline GdiObject* ObjectOf(HGDIOBJ handle)
+{
+    if (handle == 0)
+        return nullptr;
+    HandleKind kind = HandleKindOf(handle);
+    switch (kind) {
+    case HandleKind::Pen:
+    case HandleKind::Brush:
+    case HandleKind::Font:
+    case HandleKind::Bitmap:
+    case HandleKind::Region:
+        return HandleAs<GdiObject>(handle, kind);
+    default:
+        return nullptr;
+    }
+}
+
+template <class T>
+T* TypedObjectOf(uint16_t handle, HandleKind kind)
+{
+    return handle == 0 ? nullptr : static_cast<T*>(HandleAs<GdiObject>(handle, kind));
+}
+inline PenObject* PenOf(HPEN h) { return TypedObjectOf<PenObject>(h, HandleKind::Pen); }
+inline BrushObject* BrushOf(HBRUSH h) { return TypedObjectOf<BrushObject>(h, HandleKind::Brush); }
+inline FontObject* FontOf(HFONT h) { return TypedObjectOf<FontObject>(h, HandleKind::Font); }
+inline BitmapObject* BitmapOf(HBITMAP h) { return TypedObjectOf<BitmapObject>(h, HandleKind::Bitmap); }
+inline RegionObject* RegionOf(HRGN h) { return TypedObjectOf<RegionObject>(h, HandleKind::Region); }
 
 // Takes ownership and hands out the handle.
 HGDIOBJ AddObject(GdiObject* object);
