@@ -269,9 +269,56 @@ const MaskRuns& RunsOf(const IconBlockView& v)
     return m;
 }
 
-// Draws the block a row at a time in the runs its mask cuts: opaque runs decode straight into
-// the surface's row (or through a row of their own where the screen's depth reduces their
-// colours), runs under the mask XOR their colours other than black.
+// Draws the rows of the block at (sx, sy) that fall in r, a row at a time in the runs its
+// mask cuts: opaque runs decode straight into the surface's row (or through a row of their own
+// where the screen's depth reduces their colours), runs under the mask XOR their colours other
+// than black. A function of its own, so that its loop keeps what it needs in registers.
+template <int Bits>
+__attribute__((noinline)) void DrawRows(Surface& s, int depth, int sx, int sy, IRect r,
+                                        const IconBlockView& v, const MaskRuns& m)
+{
+    const bool exact = depth == 24 || depth == Bits;  // palette colours at their own depth
+    const size_t stride = size_t(s.width), colorStride = v.colorStride;
+    const int x0 = r.left - sx, x1 = r.right - sx;  // in the icon
+    const bool whole = x0 == 0 && x1 == v.width;    // no run is cut
+    const MaskRuns::Run* runs = m.runs.data();
+    const uint32_t* rowEnd = m.rowStart.data() + (r.top - sy) + 1;
+    const uint8_t* colorRow = v.color + size_t(r.top - sy) * colorStride;
+    uint32_t* line = s.data() + size_t(r.top) * stride + sx;
+    const MaskRuns::Run* k = runs + rowEnd[-1];  // the rows' runs follow each other
+    uint32_t colors[256];
+    for (int y = r.top; y < r.bottom; y++, colorRow += colorStride, line += stride, rowEnd++) {
+        for (const MaskRuns::Run* end = runs + *rowEnd; k != end; k++) {
+            int a = k->x0, b = k->x1;
+            if (!whole) {
+                a = std::max(a, x0);
+                b = std::min(b, x1);
+                if (a >= b)
+                    continue;
+            }
+            uint32_t* out = line + a;
+            if (k->opaque) {
+                if (exact) {
+                    ColorsOf<Bits>(v, colorRow, a, b, out);
+                    continue;
+                }
+                ColorsOf<Bits>(v, colorRow, a, b, colors);
+                for (int i = 0; i < b - a; i++)
+                    out[i] = ReduceToDepth(depth, colors[i]);
+                continue;
+            }
+            a = SkipBlack<Bits>(colorRow, a, b);  // most pixels under the mask are black
+            if (a >= b)
+                continue;
+            out = line + a;
+            ColorsOf<Bits>(v, colorRow, a, b, colors);
+            for (int i = 0; i < b - a; i++)
+                if (colors[i] != 0)
+                    out[i] = Rop2(depth, R2_XORPEN, out[i], colors[i]);
+        }
+    }
+}
+
 template <int Bits>
 void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
 {
@@ -280,52 +327,10 @@ void DrawBlock(DeviceContext& dc, int sx, int sy, const IconBlockView& v)
         return;
     const MaskRuns& m = RunsOf(v);
     int depth = dc.Depth();
-    bool exact = depth == 24 || depth == Bits;  // palette colours at their own depth
-    Surface& s = *dc.surface;
-    uint32_t colors[256];
-    uint32_t* pixels = s.data();
-    const size_t stride = size_t(s.width);
-    const MaskRuns::Run* runs = m.runs.data();
-    const uint32_t* rowStart = m.rowStart.data();
     for (const IRect& clip : dc.Clip()) {
         IRect r = box.intersect(clip);
-        if (r.empty())
-            continue;
-        int x0 = r.left - sx, x1 = r.right - sx;  // in the icon
-        bool whole = x0 == 0 && x1 == v.width;    // no run is cut
-        const uint8_t* colorRow = v.color + size_t(r.top - sy) * v.colorStride;
-        uint32_t* line = pixels + size_t(r.top) * stride + sx;
-        const MaskRuns::Run* k = runs + rowStart[r.top - sy];  // the rows' runs follow each other
-        for (int y = r.top; y < r.bottom; y++, colorRow += v.colorStride, line += stride) {
-            for (const MaskRuns::Run* end = runs + rowStart[y - sy + 1]; k != end; k++) {
-                const MaskRuns::Run& run = *k;
-                int a = run.x0, b = run.x1;
-                if (!whole) {
-                    a = std::max(a, x0);
-                    b = std::min(b, x1);
-                    if (a >= b)
-                        continue;
-                }
-                if (!run.opaque)
-                    a = SkipBlack<Bits>(colorRow, a, b);  // most pixels under the mask are black
-                if (a >= b)
-                    continue;
-                uint32_t* out = line + a;
-                if (run.opaque && exact) {
-                    ColorsOf<Bits>(v, colorRow, a, b, out);
-                    continue;
-                }
-                ColorsOf<Bits>(v, colorRow, a, b, colors);
-                if (run.opaque) {
-                    for (int i = 0; i < b - a; i++)
-                        out[i] = ReduceToDepth(depth, colors[i]);
-                } else {
-                    for (int i = 0; i < b - a; i++)
-                        if (colors[i] != 0)
-                            out[i] = Rop2(depth, R2_XORPEN, out[i], colors[i]);
-                }
-            }
-        }
+        if (!r.empty())
+            DrawRows<Bits>(*dc.surface, depth, sx, sy, r, v, m);
     }
     dc.Touch(box);
 }
