@@ -62,21 +62,28 @@ void Fill(DeviceContext& dc, IRect r, HBRUSH h, int rop2)
 }
 
 // The four sides of a one-pixel frame, without overlap, so that XOR operations touch each
-// pixel once.
-std::vector<IRect> FrameSides(const Normalized& n)
+// pixel once (fewer for a frame one or two pixels high or wide).
+struct Sides {
+    IRect side[4];
+    int count = 0;
+    const IRect* begin() const { return side; }
+    const IRect* end() const { return side + count; }
+};
+
+Sides FrameSides(const Normalized& n)
 {
-    std::vector<IRect> sides;
+    Sides s;
     if (n.r <= n.l || n.b <= n.t)
-        return sides;
-    sides.push_back({n.l, n.t, n.r, n.t + 1});
+        return s;
+    s.side[s.count++] = {n.l, n.t, n.r, n.t + 1};
     if (n.b - 1 > n.t)
-        sides.push_back({n.l, n.b - 1, n.r, n.b});
+        s.side[s.count++] = {n.l, n.b - 1, n.r, n.b};
     if (n.b - n.t > 2) {
-        sides.push_back({n.l, n.t + 1, n.l + 1, n.b - 1});
+        s.side[s.count++] = {n.l, n.t + 1, n.l + 1, n.b - 1};
         if (n.r - 1 > n.l)
-            sides.push_back({n.r - 1, n.t + 1, n.r, n.b - 1});
+            s.side[s.count++] = {n.r - 1, n.t + 1, n.r, n.b - 1};
     }
-    return sides;
+    return s;
 }
 
 // A one-pixel outline around a filled inside, in R2_COPYPEN, on a DC whose clip is one
