@@ -38,6 +38,22 @@ uint32_t Rop2(int depth, int rop2, uint32_t dst, uint32_t pen)
     return ReduceToDepth(depth, Rop2Bits(rop2, dst, pen) & 0xFFFFFF);
 }
 
+void FillLongSpan(uint32_t* p, size_t n, uint32_t c)
+{
+    const uint32_t cccc[4] = {c, c, c, c};
+    for (uint32_t* stop = p + (n & ~size_t(31)); p != stop; p += 32) {
+        std::memcpy(p, cccc, 16);
+        std::memcpy(p + 4, cccc, 16);
+        std::memcpy(p + 8, cccc, 16);
+        std::memcpy(p + 12, cccc, 16);
+        std::memcpy(p + 16, cccc, 16);
+        std::memcpy(p + 20, cccc, 16);
+        std::memcpy(p + 24, cccc, 16);
+        std::memcpy(p + 28, cccc, 16);
+    }
+    FillPixels(p, int(n & 31), c);
+}
+
 bool g_shortcuts = true;
 
 void UseShortcutsForTest(bool on) { g_shortcuts = on; }

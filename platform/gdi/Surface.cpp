@@ -48,7 +48,7 @@ void Surface::MakePixels()
     } else {
         pixels.resize(count);
     }
-    FillPixels(data(), int(count), 0xFFFFFFu);
+    FillLongSpan(data(), count, 0xFFFFFFu);
 }
 
 void Surface::UseHostPixels(uint32_t* host)

@@ -1,6 +1,8 @@
 // Pixel rules of lines, rectangles, frames, fills, clipping, XOR drawing and display depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GdiTestSupport.h"
 #include "platform/gdi/Palette.h"
 #include "platform/gdi/Raster.h"
@@ -388,4 +390,11 @@ TEST(GdiRaster, SpanAndColumnFillsSetExactlyTheirPixels)
                         expected[stride * size_t(1 + y) + size_t(offset + x)] = 0xABCDEF;
                 ASSERT_EQ(pixels, expected) << (column ? "column" : "span") << " offset " << offset << " n " << n;
             }
+    // A whole surface's fill, in longer rounds.
+    for (size_t n : {0, 1, 5, 31, 32, 33, 64, 100, 1000, 1031}) {
+        std::vector<uint32_t> pixels(1040, 0x123456), expected = pixels;
+        win16::gdi::FillLongSpan(pixels.data() + 3, n, 0xFFFFFF);
+        std::fill_n(expected.begin() + 3, n, 0xFFFFFFu);
+        ASSERT_EQ(pixels, expected) << n;
+    }
 }
