@@ -64,24 +64,21 @@ void DrawMasked(DeviceContext& dc, int sx, int sy, int w, int h, Color color, Ma
 
 #if defined(__x86_64__) || defined(__i386__)
 // n 24-bit pixels (R, G, B bytes) as 0x00RRGGBB, with byte shuffles (SSSE3, which nearly every
-// x86 processor since 2006 has). Sixteen pixels are 48 bytes, read as three loads that use
-// every byte: their middle groups of four pixels are put together from two loads each
-// (palignr) before the shuffle. Then four at a time, each load reading four bytes past its
-// pixels but never past `limit` (the block's end), and the last few a byte at a time.
+// x86 processor since 2006 has). Sixteen pixels are 48 bytes, read as four loads of 16 at
+// bytes 0, 12, 24 and 32, each shuffled once (the last from its fifth byte on): none reads past
+// the 48. Then four at a time, each load reading four bytes past its pixels but never past
+// `limit` (the block's end), and the last few a byte at a time.
 __attribute__((target("ssse3"))) void RgbRunSsse3(const uint8_t* p, int n, const uint8_t* limit, uint32_t* out)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
     const __m128i last = _mm_setr_epi8(6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
     uint32_t* const end = out + n;
     for (const uint32_t* sixteens = out + (n & ~15); out != sixteens; p += 48, out += 16) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
         auto* o = reinterpret_cast<__m128i*>(out);
-        _mm_storeu_si128(o, _mm_shuffle_epi8(a, order));
-        _mm_storeu_si128(o + 1, _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), order));
-        _mm_storeu_si128(o + 2, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), order));
-        _mm_storeu_si128(o + 3, _mm_shuffle_epi8(c, last));
+        _mm_storeu_si128(o, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), order));
+        _mm_storeu_si128(o + 1, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), order));
+        _mm_storeu_si128(o + 2, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), order));
+        _mm_storeu_si128(o + 3, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), last));
     }
     if (out == end)
         return;
