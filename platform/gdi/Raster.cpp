@@ -60,7 +60,7 @@ void UseShortcutsForTest(bool on) { g_shortcuts = on; }
 
 void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
 {
-    if (rop2 == kR2Nop)
+    if (rop2 == kR2Nop || QuickFill(dc, r, rgb, rop2))
         return;
     const IRect& bounds = dc.ClipBounds();
     r = r.intersect(bounds);
@@ -72,14 +72,7 @@ void FillSolid(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
     uint32_t c = rop2 == R2_BLACK ? 0 : rop2 == R2_WHITE ? ReduceToDepth(depth, 0xFFFFFF)
                                                            : ReduceToDepth(depth, rgb);
     const size_t stride = size_t(s.width);
-    const std::vector<IRect>& clips = dc.Clip();
-    if (copy && clips.size() == 1 && g_shortcuts) {
-        // One clip rectangle, the bounds: r is inside it already.
-        FillCopy(s.row(r.top) + r.left, r.right - r.left, r.bottom - r.top, stride, c);
-        dc.TouchInside(r);
-        return;
-    }
-    for (const IRect& clip : clips) {
+    for (const IRect& clip : dc.Clip()) {
         IRect i = r.intersect(clip);
         if (i.empty())
             continue;

@@ -72,6 +72,25 @@ inline void FillCopy(uint32_t* p, int w, int h, size_t stride, uint32_t c)
 void UseShortcutsForTest(bool on);
 extern bool g_shortcuts;
 
+// FillSolid's common case, inline where it is most of the work: R2_COPYPEN on a DC clipped to
+// one rectangle. False, having done nothing, for any other.
+inline bool QuickFill(DeviceContext& dc, IRect r, uint32_t rgb, int rop2)
+{
+    if (rop2 != R2_COPYPEN || !g_shortcuts)
+        return false;
+    const std::vector<IRect>& clips = dc.Clip();
+    if (clips.size() != 1)
+        return false;
+    r = r.intersect(clips[0]);
+    if (r.empty())
+        return true;
+    Surface& s = *dc.surface;
+    FillCopy(s.row(r.top) + r.left, r.right - r.left, r.bottom - r.top, size_t(s.width),
+             ReduceToDepth(dc.Depth(), rgb));
+    dc.TouchInside(r);
+    return true;
+}
+
 // dst combined with pen by a binary raster operation (R2_*), at the given depth: at 4 bits
 // the operation works on VGA palette indices, as the hardware does.
 uint32_t Rop2(int depth, int rop2, uint32_t dst, uint32_t pen);

@@ -136,9 +136,12 @@ BOOL LineTo(HDC hdc, INT16 x, INT16 y)
     POINT from = dc->state.pos;
     int x0 = dc->SX(from.x), y0 = dc->SY(from.y), x1 = dc->SX(x), y1 = dc->SY(y);
     const PenObject* pen = PenOf(dc->state.pen);
-    if (IsStraightSolid(x0, y0, x1, y1, pen))
-        FillSolid(*dc, StraightLine(x0, y0, x1, y1), ColorRefToRgb(pen->log.lopnColor), dc->state.rop2);
-    else
+    if (IsStraightSolid(x0, y0, x1, y1, pen)) {
+        IRect span = StraightLine(x0, y0, x1, y1);
+        uint32_t ink = ColorRefToRgb(pen->log.lopnColor);
+        if (!QuickFill(*dc, span, ink, dc->state.rop2))
+            FillSolid(*dc, span, ink, dc->state.rop2);
+    } else
         DrawLine(*dc, x0, y0, x1, y1, pen, dc->state.rop2);
     dc->state.pos = {x, y};
     return TRUE;
