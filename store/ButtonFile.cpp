@@ -135,7 +135,8 @@ UINT CBarWnd::LoadButtonsFrom(const char* path, PrpLoad* load)
                 }
                 if (!load->rebuild) {
                     // The image is taken from the file as it is; the icon file is not opened.
-                    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+                    // Not zeroed first: the read fills the block, or it is freed.
+                    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
                     if (block) {
                         void* bytes = ::GlobalLock(block);
                         UINT got = bytes ? file.Read(bytes, size) : 0;
