@@ -41,7 +41,7 @@ uint32_t Rop2(int depth, int rop2, uint32_t dst, uint32_t pen)
 void FillLongSpan(uint32_t* p, size_t n, uint32_t c)
 {
     const uint32_t cccc[4] = {c, c, c, c};
-    for (uint32_t* stop = p + (n & ~size_t(31)); p != stop; p += 32) {
+    for (uint32_t* stop = p + (n & ~size_t(63)); p != stop; p += 64) {
         std::memcpy(p, cccc, 16);
         std::memcpy(p + 4, cccc, 16);
         std::memcpy(p + 8, cccc, 16);
@@ -50,8 +50,16 @@ void FillLongSpan(uint32_t* p, size_t n, uint32_t c)
         std::memcpy(p + 20, cccc, 16);
         std::memcpy(p + 24, cccc, 16);
         std::memcpy(p + 28, cccc, 16);
+        std::memcpy(p + 32, cccc, 16);
+        std::memcpy(p + 36, cccc, 16);
+        std::memcpy(p + 40, cccc, 16);
+        std::memcpy(p + 44, cccc, 16);
+        std::memcpy(p + 48, cccc, 16);
+        std::memcpy(p + 52, cccc, 16);
+        std::memcpy(p + 56, cccc, 16);
+        std::memcpy(p + 60, cccc, 16);
     }
-    FillPixels(p, int(n & 31), c);
+    FillPixels(p, int(n & 63), c);
 }
 
 bool g_shortcuts = true;

@@ -43,7 +43,7 @@ inline void FillPixels(uint32_t* p, int n, uint32_t c)
         std::memcpy(last, cccc, 16);
 }
 
-// The same for a whole surface's pixels, in rounds of 32 (out of line, so that the spans of
+// The same for a whole surface's pixels, in rounds of 64 (out of line, so that the spans of
 // shapes keep their short code).
 void FillLongSpan(uint32_t* p, size_t n, uint32_t c);
 

@@ -391,7 +391,7 @@ TEST(GdiRaster, SpanAndColumnFillsSetExactlyTheirPixels)
                 ASSERT_EQ(pixels, expected) << (column ? "column" : "span") << " offset " << offset << " n " << n;
             }
     // A whole surface's fill, in longer rounds.
-    for (size_t n : {0, 1, 5, 31, 32, 33, 64, 100, 1000, 1031}) {
+    for (size_t n : {0, 1, 5, 31, 32, 33, 63, 64, 65, 100, 1000, 1031}) {
         std::vector<uint32_t> pixels(1040, 0x123456), expected = pixels;
         win16::gdi::FillLongSpan(pixels.data() + 3, n, 0xFFFFFF);
         std::fill_n(expected.begin() + 3, n, 0xFFFFFFu);
