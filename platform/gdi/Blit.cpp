@@ -86,11 +86,19 @@ void ApplyBlock(DeviceContext& dst, const Block& block, const Converter& convert
             solid = ColorRefToRgb(brush->log.lbColor);
     }
     Surface& s = *dst.surface;
+    // A copy between DCs of one kind at full colour, the common blit: each pixel as it is.
+    bool straight = code == 0xCC && depth == 24 && convert.srcMono == convert.dstMono && g_shortcuts;
     for (const IRect& clip : dst.Clip()) {
         IRect r = target.intersect(clip);
         for (int y = r.top; y < r.bottom; y++) {
             uint32_t* out = s.row(y);
             const uint32_t* in = block.pixels.data() + size_t(y - block.dy) * block.w - block.dx;
+            if (straight) {
+                for (int x = r.left; x < r.right; x++)
+                    if (!(in[x] & kOutside))
+                        out[x] = in[x];
+                continue;
+            }
             for (int x = r.left; x < r.right; x++) {
                 uint32_t src = in[x];
                 if (src & kOutside)

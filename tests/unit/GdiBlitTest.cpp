@@ -173,7 +173,8 @@ TEST(GdiBlit, LoadBitmapReadsTheProgramsResources)
 }  // namespace
 
 // A stretch that takes one source pixel for each (enlarging, or COLORONCOLOR) copies them
-// straight; drawn the general way instead, every case gives the same pixels.
+// straight, and so does a copy between DCs of one kind; drawn the general way instead, every
+// case gives the same pixels.
 TEST(GdiBlit, StretchShortcutDrawsWhatTheGeneralWayDraws)
 {
     std::vector<uint32_t> colour(7 * 5), mono(7 * 5);
@@ -187,6 +188,7 @@ TEST(GdiBlit, StretchShortcutDrawsWhatTheGeneralWayDraws)
         {1, 2, 20, 14, 0, 0, 7, 5},   {3, 1, -20, 14, 0, 0, 7, 5},  {3, 1, 20, -14, 0, 0, 7, 5},
         {0, 0, 15, 11, -2, -1, 7, 5}, {2, 2, 18, 9, 3, 2, 6, 5},    {-6, -4, 30, 20, 0, 0, 7, 5},
         {1, 1, 7, 3, 0, 0, 7, 5},     {1, 1, 4, 12, 0, 0, 7, 5},    {0, 0, 21, 15, 0, 0, -7, 5},
+        {3, 2, 7, 5, 0, 0, 7, 5},     {-2, 9, 7, 5, 1, -1, 7, 5},  // the same size: a BitBlt
     };
     for (INT16 mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR})
         for (bool monoSource : {false, true})
