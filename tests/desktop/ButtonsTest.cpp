@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "platform/common/Handles.h"
 #include "platform/kernel/Dos.h"
 #include "platform/kernel/WinExec.h"
 
@@ -550,3 +551,29 @@ INSTANTIATE_TEST_SUITE_P(Bombs, IconBombTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
 
 }  // namespace
+
+// A face keeps its brush and shadow pen from one button to the next; when the system colours
+// change, the next paint draws in the new ones, and each paint adds no GDI object.
+TEST_F(ButtonsTest, AFaceIsDrawnInTheSystemColoursOfItsPaint)
+{
+    WritePrp(Buttons(2));
+    Start();
+    CRect b = ButtonRect(1);
+    EXPECT_EQ(desk.Pixel(b.left + 2, b.top + 2), 0xC0C0C0u) << "face";
+    EXPECT_EQ(desk.Pixel(b.right - 1, b.top + 10), 0x808080u) << "shadow";
+    const INT16 elements[] = {COLOR_BTNFACE, COLOR_BTNSHADOW};
+    const COLORREF colours[] = {RGB(0, 128, 128), RGB(0, 0, 128)};
+    ::SetSysColors(2, elements, colours);
+    int brushes = win16::LiveHandles(win16::HandleKind::Brush);
+    int pens = win16::LiveHandles(win16::HandleKind::Pen);
+    for (int round = 0; round < 2; round++) {
+        for (UINT i = 0; i < bar->m_nButtons; ++i)
+            ::InvalidateRect(bar->m_pButtons[i]->m_hWnd, nullptr, FALSE);
+        desk.Pump();
+        EXPECT_EQ(desk.Pixel(b.left + 2, b.top + 2), 0x008080u) << "face, round " << round;
+        EXPECT_EQ(desk.Pixel(b.right - 1, b.top + 10), 0x000080u) << "shadow, round " << round;
+        EXPECT_EQ(desk.Pixel(b.left + 1, b.top + 10), 0xFFFFFFu) << "light, round " << round;
+        EXPECT_EQ(win16::LiveHandles(win16::HandleKind::Brush), brushes) << round;
+        EXPECT_EQ(win16::LiveHandles(win16::HandleKind::Pen), pens) << round;
+    }
+}
