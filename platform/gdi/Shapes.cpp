@@ -141,8 +141,9 @@ BOOL LineTo(HDC hdc, INT16 x, INT16 y)
         uint32_t ink = ColorRefToRgb(pen->log.lopnColor);
         if (!QuickFill(*dc, span, ink, dc->state.rop2))
             FillSolid(*dc, span, ink, dc->state.rop2);
-    } else
+    } else {
         DrawLine(*dc, x0, y0, x1, y1, pen, dc->state.rop2);
+    }
     dc->state.pos = {x, y};
     return TRUE;
 }
